@@ -1,0 +1,154 @@
+#include "calcoptions.h"
+
+namespace tavolin {
+
+const char* const kCalcUsage = R"(使い方: tavolin-calc [オプション]
+
+X 線管の条件から、焦点から 1 m の照射線量・空気カーマ・水吸収線量・フルエンス・
+エネルギーフルエンスを計算します。値は画面の入力欄に打つのと同じ書き方で与えます。
+
+  --kv TEXT          管電圧 kV（既定 100）
+  --angle TEXT       ターゲット角度 degree（既定 12）
+  --inherent TEXT    固有ろ過 mmAl eq.（既定 2.5）
+  --al TEXT          アルミ付加フィルタ mm（既定 0）
+  --cu TEXT          銅付加フィルタ mm（既定 0）
+  --mas TEXT         管電流・時間積 mAs（既定 1）
+  --rectifier 1|2|3  整流方式 1 定電圧, 2 三相12, 3 単相全波（既定 1）
+  --measured TEXT    焦点から 1 m の実測線量（省略時は平均的出力データを利用）
+  --unit C/kg|R|Gy   実測線量の単位（既定 C/kg; --measured と共に）
+  --data-dir DIR     Mus2018.dat と default-output.op のあるディレクトリ
+  --json             結果を JSON で出力
+  --spectrum FILE    スペクトルを CSV (energy_keV,relative_fluence) で書き出す
+  --batch FILE       CSV の各行を計算する
+  --help             この説明
+
+終了コード: 0 成功, 2 使い方の誤りかデータファイルの読み込み失敗, 3 計算できない入力
+)";
+
+bool ParseRectifier(const std::string& text, int& type)
+{
+    if (text == "1" || text == "2" || text == "3") {
+        type = text[0] - '0';
+        return true;
+    }
+    return false;
+}
+
+bool ParseUnit(const std::string& text, MeasuredUnit& unit)
+{
+    if (text == "C/kg")
+        unit = MeasuredUnit::CoulombPerKg;
+    else if (text == "R")
+        unit = MeasuredUnit::Roentgen;
+    else if (text == "Gy")
+        unit = MeasuredUnit::GrayAirKerma;
+    else
+        return false;
+    return true;
+}
+
+bool ParseCalcOptions(const std::vector<std::string>& args, CalcOptions& options, std::string& error)
+{
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        std::string name = args[k];
+        std::optional<std::string> inlineValue;
+        if (name.rfind("--", 0) == 0) {
+            const auto eq = name.find('=');
+            if (eq != std::string::npos) {
+                inlineValue = name.substr(eq + 1);
+                name = name.substr(0, eq);
+            }
+        }
+        const auto flag = [&]() {
+            if (inlineValue) {
+                error = name + " は値をとりません";
+                return false;
+            }
+            return true;
+        };
+        // The argument after an option is always its value, even when it starts with "-",
+        // so that negative filters can be given as "--al -1".
+        const auto value = [&](std::string& out) {
+            if (inlineValue) {
+                out = *inlineValue;
+                return true;
+            }
+            if (k + 1 >= args.size()) {
+                error = name + " には値が必要です";
+                return false;
+            }
+            out = args[++k];
+            return true;
+        };
+
+        std::string v;
+        if (name == "--kv") {
+            if (!value(options.kv))
+                return false;
+        } else if (name == "--angle") {
+            if (!value(options.angle))
+                return false;
+        } else if (name == "--inherent") {
+            if (!value(options.inherent))
+                return false;
+        } else if (name == "--al") {
+            if (!value(options.al))
+                return false;
+        } else if (name == "--cu") {
+            if (!value(options.cu))
+                return false;
+        } else if (name == "--mas") {
+            if (!value(options.mas))
+                return false;
+        } else if (name == "--rectifier") {
+            if (!value(v))
+                return false;
+            if (!ParseRectifier(v, options.rectifier)) {
+                error = "--rectifier は 1, 2, 3 のいずれかです: \"" + v + "\"";
+                return false;
+            }
+        } else if (name == "--measured") {
+            if (!value(v))
+                return false;
+            options.measured = v;
+        } else if (name == "--unit") {
+            if (!value(v))
+                return false;
+            if (!ParseUnit(v, options.unit)) {
+                error = "--unit は C/kg, R, Gy のいずれかです: \"" + v + "\"";
+                return false;
+            }
+            options.unitGiven = true;
+        } else if (name == "--data-dir") {
+            if (!value(v))
+                return false;
+            options.dataDir = v;
+        } else if (name == "--spectrum") {
+            if (!value(v))
+                return false;
+            options.spectrumFile = v;
+        } else if (name == "--batch") {
+            if (!value(v))
+                return false;
+            options.batchFile = v;
+        } else if (name == "--json") {
+            if (!flag())
+                return false;
+            options.json = true;
+        } else if (name == "--help" || name == "-h") {
+            if (!flag())
+                return false;
+            options.help = true;
+        } else {
+            error = "知らないオプションです: \"" + args[k] + "\"";
+            return false;
+        }
+    }
+    if (options.unitGiven && !options.measured && !options.batchFile) {
+        error = "--unit は --measured と共に使います";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tavolin

@@ -1,0 +1,154 @@
+#include "datafiles.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "fieldreader.h"
+#include "resultformat.h"
+
+namespace tavolin {
+
+namespace {
+
+// The field as quoted in a message: long fields are cut, so that a runaway field does not
+// swamp the message box.
+std::string Quote(std::string_view field)
+{
+    constexpr std::size_t kMax = 40;
+    std::string s = "\"" + std::string(field.substr(0, kMax));
+    if (field.size() > kMax)
+        s += "…";
+    return s + "\"";
+}
+
+// Reads `count` fields into `values`, or reports why not.
+std::optional<DataFileError> ReadFields(FieldReader& reader, const std::string& fileName, int count,
+                                        double* values, int* lines)
+{
+    for (int n = 1; n <= count; ++n) {
+        double v = 0;
+        switch (reader.Next(v)) {
+        case FieldReader::Status::Ok:
+            values[n - 1] = v;
+            lines[n - 1] = reader.Line();
+            break;
+        case FieldReader::Status::End:
+            return DataFileError{fileName,
+                                 "ファイルが途中で終わっています（数値が " + std::to_string(count) +
+                                     " 個必要ですが、" + std::to_string(n - 1) + " 個しかありません）",
+                                 reader.Line(), n};
+        case FieldReader::Status::NotANumber:
+            return DataFileError{fileName,
+                                 "数値として読めない項目があります: " + Quote(reader.FieldText()) +
+                                     "（項目はコンマか改行で区切ってください）",
+                                 reader.Line(), n};
+        case FieldReader::Status::Overflow:
+            return DataFileError{fileName,
+                                 "数値が大きすぎます（倍精度の範囲を超えています）: " +
+                                     Quote(reader.FieldText()),
+                                 reader.Line(), n};
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<DataFileError> ParseAttenuationFile(std::string_view text, const std::string& fileName,
+                                                  AttenuationTables& out)
+{
+    constexpr int kFields = 2100;
+    std::array<double, kFields> v{};
+    std::array<int, kFields> lines{};
+    FieldReader reader(SkipByteOrderMark(text), 1);
+    if (auto err = ReadFields(reader, fileName, kFields, v.data(), lines.data()))
+        return err;
+
+    AttenuationTables t;
+    for (int i = 1; i <= 300; ++i) {
+        const double* r = &v[static_cast<std::size_t>(7 * (i - 1))];
+        t.MuW[i] = r[1];
+        t.MuAl[i] = r[2];
+        t.MuCu[i] = r[3];
+        t.MuSpare[i] = r[4];
+        t.MuEnAir[i] = r[5];
+        t.MuEnWater[i] = r[6];
+    }
+    out = t;
+    return std::nullopt;
+}
+
+std::optional<DataFileError> ParseOutputFile(std::string_view text, const std::string& fileName,
+                                             OutputTables& out)
+{
+    text = SkipByteOrderMark(text);
+    // The header is the whole first line, whatever it holds.
+    std::size_t end = text.find_first_of("\r\n");
+    std::string_view body;
+    if (end != std::string_view::npos) {
+        if (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
+            ++end;
+        body = text.substr(end + 1);
+    }
+
+    constexpr int kFields = 54;
+    std::array<double, kFields> v{};
+    std::array<int, kFields> lines{};
+    FieldReader reader(body, 2);
+    if (auto err = ReadFields(reader, fileName, kFields, v.data(), lines.data()))
+        return err;
+
+    OutputTables t;
+    for (int k = 1; k <= 12; ++k) {
+        t.OutputTable[1][k] = v[k - 1];
+        t.OutputTable[2][k] = v[12 + k - 1];
+        t.OutputTable[3][k] = v[26 + k - 1];
+        t.OutputTable[4][k] = v[40 + k - 1];
+    }
+    t.RefAl[1] = v[24];
+    t.RefCu[1] = v[25];
+    t.RefAl[2] = v[38];
+    t.RefCu[2] = v[39];
+    t.RefAl[3] = v[52];
+    t.RefCu[3] = v[53];
+    for (int k = 1; k <= 3; ++k) {
+        t.RefAl[k] = t.RefAl[k] * 0.1;
+        t.RefCu[k] = t.RefCu[k] * 0.1;
+    }
+
+    // The row search of the exposure estimate needs distinct ascending voltages up to the
+    // highest voltage the inputs allow.
+    for (int k = 2; k <= 12; ++k) {
+        if (!(t.OutputTable[1][k] > t.OutputTable[1][k - 1])) {
+            return DataFileError{fileName,
+                                 "管電圧の列（最初の 12 個の数値）が昇順ではありません: " +
+                                     FormatShortest(t.OutputTable[1][k - 1]) + " kV の次が " +
+                                     FormatShortest(t.OutputTable[1][k]) + " kV です",
+                                 lines[k - 1], k};
+        }
+    }
+    if (t.OutputTable[1][12] < 150) {
+        return DataFileError{fileName,
+                             "管電圧の列の最後が " + FormatShortest(t.OutputTable[1][12]) +
+                                 " kV です（150 kV 以上まで必要です）",
+                             lines[11], 12};
+    }
+    out = t;
+    return std::nullopt;
+}
+
+std::optional<DataFileError> ReadWholeFile(const std::filesystem::path& path, std::string& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return DataFileError{path.string(), "ファイルを開けません（見つからないか、読む権限がありません）"};
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad())
+        return DataFileError{path.string(), "ファイルを読めません"};
+    out = std::move(ss).str();
+    return std::nullopt;
+}
+
+}  // namespace tavolin

@@ -1,0 +1,44 @@
+#include "datalocation.h"
+
+#include <system_error>
+
+namespace tavolin {
+
+std::vector<std::filesystem::path> DataSearchPath(const std::filesystem::path& executableDir)
+{
+    std::vector<std::filesystem::path> places{std::filesystem::path()};
+#ifdef TAVOLIN_INSTALL_DATADIR
+    places.emplace_back(TAVOLIN_INSTALL_DATADIR);
+#endif
+    if (!executableDir.empty())
+        places.push_back(executableDir);
+    return places;
+}
+
+std::optional<std::filesystem::path> FindDataDirectory(const std::vector<std::filesystem::path>& places)
+{
+    for (const auto& dir : places) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(dir / kAttenuationFileName, ec) &&
+            std::filesystem::is_regular_file(dir / kOutputFileName, ec))
+            return dir;
+    }
+    return std::nullopt;
+}
+
+std::string DescribePlaces(const std::vector<std::filesystem::path>& places)
+{
+    std::string text;
+    for (const auto& dir : places) {
+        if (dir.empty()) {
+            std::error_code ec;
+            const auto cwd = std::filesystem::current_path(ec);
+            text += "作業ディレクトリ (" + (ec ? std::string("?") : cwd.string()) + ")\n";
+        } else {
+            text += dir.string() + "\n";
+        }
+    }
+    return text;
+}
+
+}  // namespace tavolin

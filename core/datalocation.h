@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavolin {
+
+// The names of the two data files the program reads at start-up.
+inline constexpr const char* kAttenuationFileName = "Mus2018.dat";
+inline constexpr const char* kOutputFileName = "default-output.op";
+
+// The places the data files are looked for, in order: the working directory (given as the
+// empty path, so the bare names are opened), the installed data directory, and the
+// directory of the executable. A program started from a desktop menu runs in the user's
+// home directory, where the bare names alone would never be found.
+std::vector<std::filesystem::path> DataSearchPath(const std::filesystem::path& executableDir);
+
+// The first place that holds both data files, or nothing.
+std::optional<std::filesystem::path> FindDataDirectory(
+    const std::vector<std::filesystem::path>& places);
+
+// The places as a user reads them, one a line ("作業ディレクトリ (/home/x)" for the empty path).
+std::string DescribePlaces(const std::vector<std::filesystem::path>& places);
+
+}  // namespace tavolin

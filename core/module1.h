@@ -1,0 +1,91 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "datafileerror.h"
+
+namespace tavolin {
+
+class Window;
+
+// Every array that lives on the energy grid: 301 slots, slot i standing for the photon
+// energy E = 0.5 * i keV. Slots 1..300 (0.5-150 keV) are used; slot 0 never is.
+using Grid = std::array<double, 301>;
+
+// Unit of a measured exposure typed into the measured-exposure dialog.
+enum class MeasuredUnit { CoulombPerKg, Roentgen, GrayAirKerma };
+
+// All calculation state of the program, and the routines that work on it. The program
+// makes one and keeps it for its whole life; nothing here is saved between runs. The
+// routines take no arguments: they read the window's boxes through `Window` and the
+// variables below, and write their results back into those variables.
+class Module1 {
+public:
+    explicit Module1(Window& form);
+
+    Module1(const Module1&) = delete;
+    Module1& operator=(const Module1&) = delete;
+
+    // Coefficient tables, filled once at start-up and read-only afterwards.
+    Grid MuW{};        // tungsten, linear attenuation coefficient, 1/cm
+    Grid MuAl{};       // aluminium, linear attenuation coefficient, 1/cm
+    Grid MuCu{};       // copper, linear attenuation coefficient, 1/cm
+    Grid MuSpare{};    // fifth column of the attenuation file; read by no calculation
+    Grid MuEnAir{};    // air, mass energy-absorption coefficient, cm^2/g
+    Grid MuEnWater{};  // water, mass energy-absorption coefficient, cm^2/g
+
+    Grid PhaseSpectrum{};    // target emission at one instantaneous voltage (scratch)
+    Grid Spectrum{};         // averaged emission, then the normalised filtered photon spectrum
+    Grid SpectrumCopy{};     // copy of Spectrum taken by the quantity sums
+    Grid KermaWeightRef{};   // air-kerma weight behind the output table's reference filtration
+    Grid KermaWeightUser{};  // air-kerma weight behind the user's filtration
+
+    // Tube output table: [column 0..4][row 0..12]. Column 1 holds tube voltages (kV,
+    // ascending), column c + 1 the exposure at 1 m per mAs (C/kg per mAs) of rectifier type c.
+    std::array<std::array<double, 13>, 5> OutputTable{};
+    std::array<double, 4> RefAl{};  // reference Al filtration of types 1..3, cm
+    std::array<double, 4> RefCu{};  // reference Cu filtration of types 1..3, cm
+
+    int RectifierType = 0;  // 1 constant potential, 2 three-phase 12-pulse, 3 single-phase full-wave
+    int ExposureSource = 0;  // 1 measured value, 2 average output data
+    double ExposureAt1m = 0;  // exposure at 1 m from the focus, C/kg
+    double FilterCorrection = 0;  // air-kerma weight ratio, user over reference filtration
+    double SpectrumPeak = 0;  // largest Spectrum value over bins 2..2*kVp
+    double Fluence = 0;        // photon fluence at 1 m, cm^-2
+    double EnergyFluence = 0;  // energy fluence at 1 m, J/cm^2
+    double AirKerma = 0;       // air kerma at 1 m, Gy
+    double Exposure = 0;       // exposure at 1 m, C/kg
+    double WaterDose = 0;      // water absorbed dose at 1 m, Gy
+
+    // Reads "Mus2018.dat" and then "default-output.op" from `dir` (the working directory
+    // when empty). On failure nothing is changed and the error says which file, what and where.
+    std::optional<DataFileError> LoadDataFiles(const std::filesystem::path& dir = {});
+
+    // Reads and corrects the inputs, builds the averaged tube emission, filters and
+    // normalises it, computes FilterCorrection and SpectrumPeak, and plots it. Returns false
+    // (after one warning, with the result labels blanked and no variable changed) when the
+    // inputs give no usable spectrum.
+    bool ComputeSpectrum();
+
+    // The OK action: the spectrum, the exposure at 1 m and the five quantities in their labels.
+    // Returns false when the computation was refused; the variables are then as before.
+    bool ComputeQuantities();
+
+    // Sets ExposureAt1m from the output table for the current kV, mAs and rectifier type.
+    void ExposureFromOutputTable();
+
+    // The measured-exposure dialog's OK: a positive value in a non-empty text is stored as
+    // exposure in C/kg and selects the measured source (returns true); anything else selects
+    // the output table and keeps ExposureAt1m (returns false).
+    bool AcceptMeasuredExposure(std::string_view text, MeasuredUnit unit);
+
+private:
+    void BlankResults();
+
+    Window& form_;
+};
+
+}  // namespace tavolin

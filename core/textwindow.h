@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "window.h"
+
+namespace tavolin {
+
+// A window of plain strings, for running the calculation without a screen: the command line
+// and the tests use it. It keeps every warning shown and every spectrum plotted.
+class TextWindow : public Window {
+public:
+    TextWindow();
+
+    std::string Text(TextBox box) const override;
+    void SetText(TextBox box, std::string_view text) override;
+    void ShowWarning(std::string_view message) override;
+    void PlotSpectrum(const std::array<double, 301>& spectrum, double peak) override;
+    void DoEvents() override;
+    void SetResult(ResultLabel label, std::string_view text) override;
+
+    const std::string& Result(ResultLabel label) const;
+
+    std::vector<std::string> warnings;
+    std::vector<std::array<double, 301>> plots;
+    int doEventsCount = 0;
+    // Called from DoEvents, for tests that look at the state in the middle of a computation.
+    std::function<void()> onDoEvents;
+
+private:
+    std::array<std::string, 6> texts_;
+    std::array<std::string, 5> results_;
+};
+
+}  // namespace tavolin

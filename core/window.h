@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace tavolin {
+
+// The six input boxes of the main window, by their designer names.
+enum class TextBox {
+    Text1,  // tube voltage, kV
+    Text2,  // inherent filtration, mm Al equivalent
+    Text3,  // added aluminium filter, mm
+    Text4,  // added copper filter, mm
+    Text5,  // target angle, degrees
+    Text6,  // tube current-time product, mAs
+};
+
+// The five result boxes of the main window, by their designer names.
+enum class ResultLabel {
+    Label17,  // photon fluence, cm^-2
+    Label18,  // energy fluence, J/cm^2
+    Label19,  // air kerma, Gy
+    Label20,  // exposure, C/kg
+    Label21,  // water absorbed dose, Gy
+};
+
+// What the calculation routines need from the window. The Qt main window implements it;
+// the command line and the tests implement it with plain strings.
+class Window {
+public:
+    virtual ~Window() = default;
+
+    virtual std::string Text(TextBox box) const = 0;
+    virtual void SetText(TextBox box, std::string_view text) = 0;
+
+    // A modal warning; returns when the user has dismissed it.
+    virtual void ShowWarning(std::string_view message) = 0;
+
+    // Draws a finished spectrum over whatever the chart shows. `spectrum` holds the
+    // normalised photon spectrum on the 0.5 keV grid (slot 0 unused), `peak` its largest
+    // value over the plotted bins.
+    virtual void PlotSpectrum(const std::array<double, 301>& spectrum, double peak) = 0;
+
+    // Lets the window repaint in the middle of a computation.
+    virtual void DoEvents() = 0;
+
+    // Writes a formatted result, or the empty text to blank it.
+    virtual void SetResult(ResultLabel label, std::string_view text) = 0;
+};
+
+}  // namespace tavolin

@@ -1,0 +1,154 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CalcRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Slurp(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string Quote(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// Runs tavolin-calc with the shipped data unless the arguments name a data directory.
+CalcRun Calc(const std::vector<std::string>& args, bool withData = true)
+{
+    const fs::path dir = fs::temp_directory_path() / ("tavolin-cli-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string cmd = Quote(TAVOLIN_CALC);
+    if (withData)
+        cmd += " --data-dir " + Quote(TAVOLIN_DATA_DIR);
+    for (const auto& a : args)
+        cmd += " " + Quote(a);
+    cmd += " >" + Quote((dir / "out").string()) + " 2>" + Quote((dir / "err").string()) + " </dev/null";
+    CalcRun r;
+    const int raw = std::system(cmd.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = Slurp(dir / "out");
+    r.err = Slurp(dir / "err");
+    return r;
+}
+
+bool Has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+
+TEST(TavolinCalc, DefaultOutputNamesTheFiveQuantities)
+{
+    const CalcRun r = Calc({});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* part : {"照射線量", "空気カーマ", "水吸収線量", "フルエンス", "エネルギーフルエンス",
+                             "C/kg", "Gy", "cm^-2", "J/cm^2", "E-0"})
+        EXPECT_TRUE(Has(r.out, part)) << part << " missing in:\n" << r.out;
+    EXPECT_TRUE(r.err.empty()) << r.err;
+}
+
+TEST(TavolinCalc, JsonHasEveryKeyAndTheWarnings)
+{
+    const CalcRun r = Calc({"--json", "--kv=200", "--inherent", "0.5", "--al", "-1", "--rectifier", "3"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* key :
+         {"\"exposure\":", "\"air_kerma\":", "\"water_dose\":", "\"fluence\":", "\"energy_fluence\":",
+          "\"exposure_at_1m\":", "\"exposure_source\":2", "\"filter_correction\":", "\"spectrum_peak\":",
+          "\"labels\":{", "\"warnings\":[\"最大管電圧は 150 kV です\",\"最小固有濾過は Al 1.0 mm です\"]",
+          "\"corrected_texts\":{\"kv\":\"150\",\"inherent\":\"1\"}", "\"spectrum\":[0,"})
+        EXPECT_TRUE(Has(r.out, key)) << key << " missing in:\n" << r.out.substr(0, 800);
+    EXPECT_TRUE(Has(r.err, "最大管電圧は 150 kV です")) << r.err;
+    // 301 numbers in the spectrum
+    const auto open = r.out.find("\"spectrum\":[");
+    const auto close = r.out.find(']', open);
+    const std::string arr = r.out.substr(open, close - open);
+    EXPECT_EQ(std::count(arr.begin(), arr.end(), ','), 300);
+}
+
+TEST(TavolinCalc, MeasuredValueAndItsFallback)
+{
+    const CalcRun ok = Calc({"--json", "--measured", "1", "--unit", "R"});
+    ASSERT_EQ(ok.status, 0) << ok.err;
+    EXPECT_TRUE(Has(ok.out, "\"exposure_source\":1")) << ok.out.substr(0, 400);
+    EXPECT_TRUE(Has(ok.out, "\"exposure\":\"2.58E-04\"")) << ok.out.substr(0, 600);
+    EXPECT_TRUE(Has(ok.out, "\"air_kerma\":\"8.76E-03\"")) << ok.out.substr(0, 600);
+
+    const CalcRun fallback = Calc({"--json", "--measured", "-1"});
+    ASSERT_EQ(fallback.status, 0) << fallback.err;
+    EXPECT_TRUE(Has(fallback.out, "\"exposure_source\":2"));
+    EXPECT_TRUE(Has(fallback.err, "平均的出力データ")) << fallback.err;
+}
+
+TEST(TavolinCalc, RefusedComputationPrintsNothingAndExitsThree)
+{
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--angle", "0"}, {"--json", "--cu", "-1000"},
+                                                                   {"--mas", "1e305"}}) {
+        const CalcRun r = Calc(args);
+        EXPECT_EQ(r.status, 3) << args[0] << ": " << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_FALSE(r.err.empty());
+    }
+}
+
+TEST(TavolinCalc, UsageErrorsAndMissingDataExitTwo)
+{
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--unit", "R"}, {"--bogus"}, {"--kv"}, {"--rectifier", "4"}, {"--unit=mGy", "--measured", "1"},
+             {"--json=1"}}) {
+        const CalcRun r = Calc(args);
+        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_TRUE(Has(r.err, "tavolin-calc:")) << r.err;
+    }
+    const CalcRun missing = Calc({"--data-dir", "/nonexistent-tavolin"}, false);
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_TRUE(Has(missing.err, "Mus2018.dat")) << missing.err;
+    EXPECT_TRUE(Has(missing.err, "/nonexistent-tavolin")) << missing.err;
+
+    const CalcRun help = Calc({"--help"}, false);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(Has(help.out, "--measured"));
+}
+
+TEST(TavolinCalc, WritesTheSpectrumAsCsv)
+{
+    const fs::path file = fs::temp_directory_path() / ("tavolin-spectrum-" + std::to_string(::getpid()) + ".csv");
+    const CalcRun r = Calc({"--kv", "60", "--spectrum", file.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream in(file);
+    std::string line;
+    std::vector<std::string> lines;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 301u);
+    EXPECT_EQ(lines[0], "energy_keV,relative_fluence");
+    EXPECT_EQ(lines[1], "0.5,0");
+    EXPECT_EQ(lines[300].substr(0, 4), "150,");
+    double sum = 0;
+    for (std::size_t k = 1; k < lines.size(); ++k)
+        sum += std::stod(lines[k].substr(lines[k].find(',') + 1));
+    EXPECT_NEAR(sum, 1.0, 1e-12) << sum;
+    fs::remove(file);
+}
+
+}  // namespace

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "module1.h"
+
+// Loads the data files the program ships with into `m`.
+inline void LoadShippedData(tavolin::Module1& m)
+{
+    const auto err = m.LoadDataFiles(TAVOLIN_DATA_DIR);
+    ASSERT_FALSE(err) << err->Message();
+}
