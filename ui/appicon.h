@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+#include <QSize>
+
+namespace tavolin {
+
+// The program's icon (drawn in icons/tavolin.svg, shipped as PNGs of 16 to 256 pixels).
+QIcon ApplicationIcon();
+
+// The small image of the main window's `Picture1`, for a logical size and a device pixel
+// ratio.
+QPixmap Picture1Image(QSize logicalSize, double devicePixelRatio);
+
+}  // namespace tavolin

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+namespace tavolin {
+
+// The four typefaces the windows are designed in. None of them ships with Linux; the
+// substitutions below map each to fonts that do, always ending in a Japanese one.
+QString MeiryoFamily();      // "メイリオ"
+QString MaruGothicFamily();  // "HG丸ｺﾞｼｯｸM-PRO"
+QString MsGothicFamily();    // "ＭＳ ゴシック"
+QString TimesFamily();       // "Times New Roman"
+
+// Maps the four families to installed fonts. Must run after the application object exists
+// and before any window is built. Each list ends in a Japanese font: when a family has no
+// glyph for a character, Qt tries the substitutes in order before asking fontconfig, and
+// fontconfig would otherwise choose by the locale, so a Chinese locale would draw Chinese
+// glyph shapes for the Japanese texts.
+void InstallFontSubstitutions();
+
+// A font of one of the families above at a size in points (1/72 inch; 15.75 pt is 21
+// logical pixels at 96 logical dpi).
+QFont DesignFont(const QString& family, double points);
+
+}  // namespace tavolin

@@ -1,0 +1,440 @@
+#include "form2.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "appicon.h"
+#include "datalocation.h"
+#include "fonts.h"
+#include "form9.h"
+#include "messageboxes.h"
+#include "pushbutton.h"
+#include "spectrumchart.h"
+#include "tabstops.h"
+#include "twips.h"
+#include "widgetlook.h"
+#include "windowplacement.h"
+
+namespace tavolin {
+
+namespace {
+
+const QColor kBlue(0, 0, 255);
+const QColor kDarkBlue(0, 0, 192);
+const QColor kBlack(0, 0, 0);
+const QColor kRed(255, 0, 0);
+const QColor kPanelCyan(192, 255, 255);
+const QColor kButtonYellow(255, 255, 192);
+const QColor kWhite(255, 255, 255);
+
+QString FromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString PathText(const std::filesystem::path& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
+}  // namespace
+
+Form2::Form2()
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint),
+      module1_(*this),
+      warning_([this](const QString& text) { ShowWarningBox(this, text); }),
+      startupError_([](const QString& text) { ShowStartupErrorBox(text); }),
+      end_([] { QCoreApplication::exit(0); })
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral(" Tavolin"));
+    setWindowIcon(ApplicationIcon());
+    // The listed outer size 15075 x 11265 twips is given to the client area: taken as the
+    // outer size, a window frame would cut off Command2 and Picture1 at y = 11160 twips.
+    setFixedSize(TwipsToPixels(15075), TwipsToPixels(11265));
+    setFont(DesignFont(TimesFamily(), 9.75));
+
+    BuildSettings();
+    BuildChartAndButtons();
+    BuildResults();
+    SetTabOrder();
+
+    connect(Command5, &QAbstractButton::clicked, this, [this] { module1_.ComputeQuantities(); });
+    connect(Command3, &QAbstractButton::clicked, this, [this] { Command3Click(); });
+    connect(Command2, &QAbstractButton::clicked, this, [this] { end_(); });
+    connect(Option7, &QAbstractButton::clicked, this, [this] { module1_.RectifierType = 1; });
+    connect(Option8, &QAbstractButton::clicked, this, [this] { module1_.RectifierType = 2; });
+    connect(Option9, &QAbstractButton::clicked, this, [this] { module1_.RectifierType = 3; });
+    connect(Option5, &QAbstractButton::clicked, this, [this] { module1_.ExposureSource = 2; });
+    // The click, not the change of selection: clicking it again while it is selected
+    // opens the dialog again.
+    connect(Option4, &QAbstractButton::clicked, this, [this] { Option4Click(); });
+}
+
+Form2::~Form2() = default;
+
+void Form2::BuildSettings()
+{
+    const QFont h1425 = DesignFont(MaruGothicFamily(), 14.25);
+    const QFont h12 = DesignFont(MaruGothicFamily(), 12);
+    const QFont m1575 = DesignFont(MeiryoFamily(), 15.75);
+    const QFont m1425 = DesignFont(MeiryoFamily(), 14.25);
+    const QFont t1425 = DesignFont(TimesFamily(), 14.25);
+    constexpr auto kTransparent = LabelBackground::Transparent;
+
+    Label11 = MakeLabel(this, "Label11",
+                        QStringLiteral("診断Ｘ線の 空気カーマ・フルエンス・エネルギーフルエンス・"
+                                       "照射線量・水吸収線量　相互変換"),
+                        TwipsPoint(600, 240), m1575, kBlue, LabelBackground::Opaque);
+
+    // The panel is made first so that it lies behind the settings.
+    Label22 = new QLabel(this);
+    Label22->setObjectName(QStringLiteral("Label22"));
+    Label22->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    SetBackground(Label22, kPanelCyan);
+    Label22->setGeometry(TwipsRect(840, 840, 5055, 4695));
+
+    Label1[2] = MakeLabel(this, "Label1(2)", QStringLiteral("照射条件"), TwipsPoint(1200, 960),
+                          h1425, kDarkBlue, kTransparent);
+    Label1[2]->setAlignment(Qt::AlignCenter);
+
+    Frame2 = MakeFrame(this, "Frame2", QStringLiteral("整流方式"), TwipsRect(1320, 1440, 4215, 855),
+                       h12, kBlack);
+    SetBackground(Frame2, kPanelCyan);
+    Option7 = MakeOption(Frame2, "Option7", QStringLiteral("定電圧"), TwipsRect(240, 360, 1335, 255),
+                         h12, kBlack);
+    Option8 = MakeOption(Frame2, "Option8", QStringLiteral("三相12"), TwipsRect(1440, 360, 1215, 255),
+                         h12, kBlack);
+    Option9 = MakeOption(Frame2, "Option9", QStringLiteral("単相全波"),
+                         TwipsRect(2760, 360, 1335, 255), h12, kBlack);
+    for (QRadioButton* option : {Option7, Option8, Option9})
+        SetBackground(option, kPanelCyan);
+
+    // One row per input: row label (centred), entry (centred text), unit.
+    struct Row {
+        QLabel** label;
+        const char* labelName;
+        QString labelText;
+        int labelLeft, labelTop;
+        QLineEdit** box;
+        const char* boxName;
+        int boxTop, boxHeight;
+        QColor boxColour;
+        QLabel** unit;
+        const char* unitName;
+        QString unitText;
+        int unitLeft;
+    };
+    const Row rows[] = {
+        {&Label1[0], "Label1(0)", QStringLiteral("ターゲット角度"), 1560, 2520, &Text5, "Text5", 2400,
+         420, kBlue, &Label5, "Label5", QStringLiteral("degree"), 4560},
+        {&Label2[1], "Label2(1)", QStringLiteral("固有ろ過（Al当量）"), 1245, 3000, &Text2, "Text2",
+         2880, 390, kDarkBlue, &Label7, "Label7", QStringLiteral("mmAl eq."), 4560},
+        {&Label3, "Label3", QStringLiteral("アルミ付加フィルタ"), 1200, 3480, &Text3, "Text3", 3360,
+         405, kDarkBlue, &Label8, "Label8", QStringLiteral("mm"), 4515},
+        {&Label4, "Label4", QStringLiteral("銅付加フィルタ"), 1680, 3960, &Text4, "Text4", 3840, 405,
+         kDarkBlue, &Label9, "Label9", QStringLiteral("mm"), 4515},
+        {&Label1[1], "Label1(1)", QStringLiteral("Ｘ線管電圧"), 2160, 4440, &Text1, "Text1", 4320, 405,
+         kDarkBlue, &Label6, "Label6", QStringLiteral("kV"), 4545},
+        {&Label1[3], "Label1(3)", QStringLiteral("管電流・時間 積"), 1590, 4920, &Text6, "Text6", 4800,
+         405, kDarkBlue, &Label16, "Label16", QStringLiteral("mAs"), 4500},
+    };
+    for (const Row& row : rows) {
+        *row.label = MakeLabel(this, row.labelName, row.labelText,
+                               TwipsPoint(row.labelLeft, row.labelTop), h12, kBlack, kTransparent);
+        (*row.label)->setAlignment(Qt::AlignCenter);
+        *row.box = MakeTextBox(this, row.boxName, TwipsRect(3480, row.boxTop, 975, row.boxHeight),
+                               t1425, row.boxColour);
+        *row.unit = MakeLabel(this, row.unitName, row.unitText, TwipsPoint(row.unitLeft, row.labelTop),
+                              t1425, kBlack, kTransparent);
+    }
+
+    Frame1 = MakeFrame(this, "Frame1", QStringLiteral("焦点から１ｍの距離の照射線量  "),
+                       TwipsRect(840, 5760, 5055, 1575), m1425, kBlue);
+    Option4 = MakeOption(Frame1, "Option4", QStringLiteral("実測値を直接入力"),
+                         TwipsRect(480, 480, 2895, 360), m1425, kBlack);
+    Option5 = MakeOption(Frame1, "Option5", QStringLiteral("平均的出力データを利用"),
+                         TwipsRect(480, 1080, 3975, 300), m1425, kBlack);
+    // Directly right of Option4's caption: the measured value is the recommended source.
+    Label80 = MakeLabel(Frame1, "Label80", QStringLiteral("(推奨)"), TwipsPoint(3360, 480), m1425,
+                        kRed, kTransparent);
+}
+
+void Form2::BuildChartAndButtons()
+{
+    const QFont m1575 = DesignFont(MeiryoFamily(), 15.75);
+    const QFont m1425 = DesignFont(MeiryoFamily(), 14.25);
+
+    Picture3 = new SpectrumChart(this);
+    Picture3->setObjectName(QStringLiteral("Picture3"));
+    Picture3->setFont(DesignFont(TimesFamily(), 15.75));
+    Picture3->setGeometry(TwipsRect(6600, 840, 7575, 5895));
+
+    Command5 = MakeButton(this, "Command5", QStringLiteral("OK"), TwipsRect(6600, 6840, 5415, 615),
+                          m1575, kButtonYellow);
+    Command3 = MakeButton(this, "Command3", QStringLiteral("やり直し"),
+                          TwipsRect(12600, 6840, 1575, 615), m1425, kButtonYellow);
+
+    // From (840, 7800) to (14160, 7800) twips, both ends included, in the window text colour.
+    Line1 = new QFrame(this);
+    Line1->setObjectName(QStringLiteral("Line1"));
+    Line1->setFrameStyle(QFrame::HLine | QFrame::Plain);
+    Line1->setLineWidth(1);
+    Line1->setGeometry(TwipsToPixels(840), TwipsToPixels(7800),
+                       TwipsToPixels(14160) - TwipsToPixels(840) + 1, 1);
+
+    Picture1 = new QLabel(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(TwipsRect(9240, 10680, 480, 480));
+    Picture1->setFocusPolicy(Qt::StrongFocus);
+    Picture1->setPixmap(Picture1Image(Picture1->size(), devicePixelRatioF()));
+
+    Command2 = MakeButton(this, "Command2", QStringLiteral("END"), TwipsRect(13560, 10680, 1095, 465),
+                          m1425, kButtonYellow);
+    Command2->setToolTip(QStringLiteral("  -- bye -- "));
+}
+
+void Form2::BuildResults()
+{
+    const QFont m18 = DesignFont(MeiryoFamily(), 18);
+    const QFont m1575 = DesignFont(MeiryoFamily(), 15.75);
+    const QFont m1125 = DesignFont(MeiryoFamily(), 11.25);
+    constexpr auto kOpaque = LabelBackground::Opaque;
+
+    // The quantity in ASCII double quotation marks (U+0022).
+    Label23 = MakeLabel(this, "Label23",
+                        QStringLiteral("線源（Ｘ線焦点）から 1 m 離れた空間におけるＸ線 \"量\""),
+                        TwipsPoint(2040, 8040), m18, kBlue, kOpaque);
+
+    Label12 = MakeLabel(this, "Label12", QStringLiteral("照射線量"), TwipsPoint(1320, 8760), m1575,
+                        kBlack, kOpaque);
+    Label13 = MakeLabel(this, "Label13", QStringLiteral("空気カーマ"), TwipsPoint(3840, 8760), m1575,
+                        kBlack, kOpaque);
+    Label10 = MakeLabel(this, "Label10", QStringLiteral("水吸収線量"), TwipsPoint(6480, 8760), m1575,
+                        kBlack, kOpaque);
+    Label15 = MakeLabel(this, "Label15", QStringLiteral("フルエンス"), TwipsPoint(9120, 8760), m1575,
+                        kBlack, kOpaque);
+    Label24 = MakeLabel(this, "Label24", QStringLiteral("エネルギー"), TwipsPoint(11640, 8520), m1575,
+                        kBlack, kOpaque);
+    Label14 = MakeLabel(this, "Label14", QStringLiteral("フルエンス"), TwipsPoint(11640, 8880), m1575,
+                        kBlack, kOpaque);
+
+    Label25 = MakeLabel(this, "Label25", QStringLiteral("C/kg"), TwipsPoint(1800, 9360), m1575,
+                        kBlack, kOpaque);
+    Label26 = MakeLabel(this, "Label26", QStringLiteral("Gy"), TwipsPoint(4560, 9360), m1575, kBlack,
+                        kOpaque);
+    Label27 = MakeLabel(this, "Label27", QStringLiteral("Gy"), TwipsPoint(7200, 9360), m1575, kBlack,
+                        kOpaque);
+    Label28 = MakeLabel(this, "Label28", QStringLiteral("cm"), TwipsPoint(9720, 9360), m1575, kBlack,
+                        kOpaque);
+    Label29 = MakeLabel(this, "Label29", QStringLiteral("J/cm"), TwipsPoint(12240, 9360), m1575,
+                        kBlack, kOpaque);
+    // Exponents: smaller text level with the top of the unit.
+    Label30 = MakeLabel(this, "Label30", QStringLiteral("-2"), TwipsPoint(10245, 9360), m1125, kBlack,
+                        kOpaque);
+    Label31 = MakeLabel(this, "Label31", QStringLiteral("2"), TwipsPoint(13035, 9360), m1125, kBlack,
+                        kOpaque);
+
+    struct Value {
+        QLabel** label;
+        const char* name;
+        int left;
+    };
+    for (const Value& v : {Value{&Label20, "Label20", 1080}, Value{&Label19, "Label19", 3720},
+                           Value{&Label21, "Label21", 6360}, Value{&Label17, "Label17", 9000},
+                           Value{&Label18, "Label18", 11640}}) {
+        QLabel* box = new QLabel(this);
+        box->setObjectName(QString::fromLatin1(v.name));
+        box->setTextFormat(Qt::PlainText);
+        box->setFont(m1575);
+        box->setAlignment(Qt::AlignCenter);
+        box->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+        SetBackground(box, kWhite);
+        box->setGeometry(TwipsRect(v.left, 9960, 2175, 495));
+        *v.label = box;
+    }
+
+    Label32 = MakeLabel(this, "Label32", QStringLiteral("="), TwipsPoint(3360, 9960), m1575, kBlack,
+                        kOpaque);
+    Label33 = MakeLabel(this, "Label33", QStringLiteral("="), TwipsPoint(6000, 9960), m1575, kBlack,
+                        kOpaque);
+    Label34 = MakeLabel(this, "Label34", QStringLiteral("="), TwipsPoint(8640, 9960), m1575, kBlack,
+                        kOpaque);
+    Label35 = MakeLabel(this, "Label35", QStringLiteral("="), TwipsPoint(11280, 9960), m1575, kBlack,
+                        kOpaque);
+}
+
+void Form2::SetTabOrder()
+{
+    // Each option group is one stop: only its selected button takes the focus by Tab.
+    KeepOneTabStop({Option7, Option8, Option9});
+    KeepOneTabStop({Option5, Option4});
+    const QWidget* const order[] = {Picture3, Text4,   Text3,   Text2,    Text1, Command3,
+                                    Text5,    Option7, Option8, Option9,  Command5, Command2,
+                                    Text6,    Option5, Option4, Picture1};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
+}
+
+bool Form2::Load(const std::vector<std::filesystem::path>& places)
+{
+    const auto dir = FindDataDirectory(places);
+    if (!dir) {
+        startupError_(QStringLiteral("データファイル %1 と %2 が見つかりません。\n\n探した場所:\n%3")
+                          .arg(QString::fromLatin1(kAttenuationFileName),
+                               QString::fromLatin1(kOutputFileName),
+                               FromUtf8(DescribePlaces(places))));
+        return false;
+    }
+    if (const auto error = module1_.LoadDataFiles(*dir)) {
+        const QString place =
+            dir->empty() ? FromUtf8(DescribePlaces({std::filesystem::path()})).trimmed()
+                         : PathText(*dir);
+        startupError_(QStringLiteral("%1\n\n探した場所: %2").arg(FromUtf8(error->Message()), place));
+        return false;
+    }
+    DrawChartFrame();
+    ApplyDefaults();
+    // The first stop of the Tab order has the focus when the window first shows.
+    Picture3->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void Form2::SetWarningFunction(std::function<void(const QString&)> warning)
+{
+    warning_ = std::move(warning);
+}
+
+void Form2::SetStartupErrorFunction(std::function<void(const QString&)> startupError)
+{
+    startupError_ = std::move(startupError);
+}
+
+void Form2::SetEndFunction(std::function<void()> end) { end_ = std::move(end); }
+
+void Form2::DrawChartFrame() { Picture3->DrawChartFrame(); }
+
+void Form2::ApplyDefaults()
+{
+    Text1->setText(QStringLiteral("100"));
+    Text6->setText(QStringLiteral("1"));
+    Text2->setText(QStringLiteral("2.5"));
+    Text3->setText(QStringLiteral("0"));
+    Text4->setText(QStringLiteral("0"));
+    Text5->setText(QStringLiteral("12"));
+    Option7->setChecked(true);
+    module1_.RectifierType = 1;
+    SelectOption5();
+    for (QLabel* label : {Label17, Label18, Label19, Label20, Label21})
+        label->clear();
+}
+
+void Form2::SelectOption5()
+{
+    Option5->setChecked(true);
+    module1_.ExposureSource = 2;
+}
+
+void Form2::Command3Click()
+{
+    // Only the chart and the defaults: the tables, ExposureAt1m and the result variables
+    // stay as they are.
+    DrawChartFrame();
+    ApplyDefaults();
+}
+
+void Form2::Option4Click()
+{
+    // The source switches at once, so an OK here while the dialog is open uses the last
+    // ExposureAt1m.
+    module1_.ExposureSource = 1;
+    if (!form9_)
+        form9_ = std::make_unique<Form9>(module1_, [this] { SelectOption5(); });
+    form9_->Open();
+}
+
+QLineEdit* Form2::TextBoxWidget(TextBox box) const
+{
+    switch (box) {
+    case TextBox::Text1:
+        return Text1;
+    case TextBox::Text2:
+        return Text2;
+    case TextBox::Text3:
+        return Text3;
+    case TextBox::Text4:
+        return Text4;
+    case TextBox::Text5:
+        return Text5;
+    case TextBox::Text6:
+        return Text6;
+    }
+    return Text1;
+}
+
+QLabel* Form2::ResultWidget(ResultLabel label) const
+{
+    switch (label) {
+    case ResultLabel::Label17:
+        return Label17;
+    case ResultLabel::Label18:
+        return Label18;
+    case ResultLabel::Label19:
+        return Label19;
+    case ResultLabel::Label20:
+        return Label20;
+    case ResultLabel::Label21:
+        return Label21;
+    }
+    return Label17;
+}
+
+std::string Form2::Text(TextBox box) const { return TextBoxWidget(box)->text().toStdString(); }
+
+void Form2::SetText(TextBox box, std::string_view text) { TextBoxWidget(box)->setText(FromUtf8(text)); }
+
+void Form2::ShowWarning(std::string_view message) { warning_(FromUtf8(message)); }
+
+void Form2::PlotSpectrum(const std::array<double, 301>& spectrum, double peak)
+{
+    Picture3->PlotSpectrum(spectrum, peak);
+}
+
+void Form2::DoEvents()
+{
+    // Repaints and other pending events run; clicks and keys that arrive meanwhile wait in
+    // the queue until the computation has finished.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void Form2::SetResult(ResultLabel label, std::string_view text)
+{
+    ResultWidget(label)->setText(FromUtf8(text));
+}
+
+void Form2::closeEvent(QCloseEvent* event)
+{
+    // Closing the main window ends the program at once, also while the dialog is open.
+    event->accept();
+    end_();
+}
+
+void Form2::showEvent(QShowEvent* event)
+{
+    // The show event comes before the window is mapped, so the move shows no jump.
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        CentreOnScreen(this);
+    }
+    QWidget::showEvent(event);
+}
+
+}  // namespace tavolin

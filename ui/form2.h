@@ -1,0 +1,146 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QWidget>
+
+#include "module1.h"
+#include "window.h"
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+namespace tavolin {
+
+class Form9;
+class PushButton;
+class SpectrumChart;
+
+// The main window: tube settings on the left, the spectrum chart on the right, the
+// exposure source below the settings, OK and reset under the chart and the five results
+// at the bottom. It owns the program's one Module1 and is the Window its routines read
+// and write; it holds no calculation of its own.
+class Form2 : public QWidget, public Window {
+public:
+    Form2();
+    ~Form2() override;
+
+    // The Load event: loads the data files from the first of `places` that holds both,
+    // draws the empty chart and applies the defaults. When no place has the files, or one
+    // cannot be read, it reports that through the start-up error function and returns
+    // false; the window must then not be shown.
+    bool Load(const std::vector<std::filesystem::path>& places);
+
+    // Replaceable so that tests never block on a modal box nor leave the process. The
+    // defaults show the program's message boxes and leave the event loop with status 0.
+    void SetWarningFunction(std::function<void(const QString&)> warning);
+    void SetStartupErrorFunction(std::function<void(const QString&)> startupError);
+    void SetEndFunction(std::function<void()> end);
+
+    Module1& Model() { return module1_; }
+    // The measured exposure dialog, or null before its first opening.
+    Form9* MeasuredExposureDialog() const { return form9_.get(); }
+
+    // Empties the chart: grid, axis texts and frame.
+    void DrawChartFrame();
+
+    // Selects "平均的出力データを利用" from code, with the same effect as its click.
+    void SelectOption5();
+
+    std::string Text(TextBox box) const override;
+    void SetText(TextBox box, std::string_view text) override;
+    void ShowWarning(std::string_view message) override;
+    void PlotSpectrum(const std::array<double, 301>& spectrum, double peak) override;
+    void DoEvents() override;
+    void SetResult(ResultLabel label, std::string_view text) override;
+
+    QLabel* Label11;
+    QLabel* Label22;
+    // Designer control arrays: Label1 has the indices 0..3, Label2 only the index 1.
+    std::array<QLabel*, 4> Label1{};
+    std::array<QLabel*, 2> Label2{};
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label5;
+    QLabel* Label6;
+    QLabel* Label7;
+    QLabel* Label8;
+    QLabel* Label9;
+    QLabel* Label16;
+    QGroupBox* Frame2;
+    QRadioButton* Option7;
+    QRadioButton* Option8;
+    QRadioButton* Option9;
+    QGroupBox* Frame1;
+    QRadioButton* Option4;
+    QRadioButton* Option5;
+    QLabel* Label80;
+    QLineEdit* Text1;
+    QLineEdit* Text2;
+    QLineEdit* Text3;
+    QLineEdit* Text4;
+    QLineEdit* Text5;
+    QLineEdit* Text6;
+    SpectrumChart* Picture3;
+    PushButton* Command5;
+    PushButton* Command3;
+    QFrame* Line1;
+    QLabel* Picture1;
+    PushButton* Command2;
+    QLabel* Label23;
+    QLabel* Label12;
+    QLabel* Label13;
+    QLabel* Label10;
+    QLabel* Label15;
+    QLabel* Label24;
+    QLabel* Label14;
+    QLabel* Label25;
+    QLabel* Label26;
+    QLabel* Label27;
+    QLabel* Label28;
+    QLabel* Label29;
+    QLabel* Label30;
+    QLabel* Label31;
+    QLabel* Label17;
+    QLabel* Label18;
+    QLabel* Label19;
+    QLabel* Label20;
+    QLabel* Label21;
+    QLabel* Label32;
+    QLabel* Label33;
+    QLabel* Label34;
+    QLabel* Label35;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildSettings();
+    void BuildChartAndButtons();
+    void BuildResults();
+    void SetTabOrder();
+    void ApplyDefaults();
+    void Command3Click();
+    void Option4Click();
+
+    QLineEdit* TextBoxWidget(TextBox box) const;
+    QLabel* ResultWidget(ResultLabel label) const;
+
+    Module1 module1_;
+    std::unique_ptr<Form9> form9_;
+    std::function<void(const QString&)> warning_;
+    std::function<void(const QString&)> startupError_;
+    std::function<void()> end_;
+    bool shownBefore_ = false;
+};
+
+}  // namespace tavolin

@@ -1,0 +1,154 @@
+#include "form9.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "fonts.h"
+#include "module1.h"
+#include "pushbutton.h"
+#include "roundedrectangle.h"
+#include "tabstops.h"
+#include "twips.h"
+#include "widgetlook.h"
+#include "windowplacement.h"
+
+namespace tavolin {
+
+namespace {
+
+const QColor kBlue(0, 0, 255);
+const QColor kBlack(0, 0, 0);
+const QColor kButtonYellow(255, 255, 192);
+const QColor kShapeGrey(128, 128, 128);
+
+}  // namespace
+
+Form9::Form9(Module1& model, std::function<void()> backToOutputData)
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::MSWindowsFixedSizeDialogHint),
+      model_(model),
+      backToOutputData_(std::move(backToOutputData))
+{
+    setObjectName(QStringLiteral("Form9"));
+    setWindowTitle(QStringLiteral("  実測照射線量入力"));
+    // The listed outer size 6150 x 6525 twips is given to the client area, as for the main
+    // window, so that no window frame can cut off the buttons at the bottom.
+    setFixedSize(TwipsToPixels(6150), TwipsToPixels(6525));
+    setFont(DesignFont(MsGothicFamily(), 9));
+
+    const QFont m1575 = DesignFont(MeiryoFamily(), 15.75);
+    const QFont m1425 = DesignFont(MeiryoFamily(), 14.25);
+    const QFont t1575 = DesignFont(TimesFamily(), 15.75);
+
+    // Made first so that it lies behind the example labels it surrounds.
+    Shape1 = new RoundedRectangle(kShapeGrey, this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setGeometry(TwipsRect(1200, 3720, 3615, 1335));
+
+    Label1 = MakeLabel(this, "Label1", QStringLiteral("焦点から１ｍの距離の実測線量"),
+                       TwipsPoint(840, 240), m1575, kBlue, LabelBackground::Transparent);
+
+    Frame1 = MakeFrame(this, "Frame1", QStringLiteral("入力単位"), TwipsRect(1200, 840, 3615, 2055),
+                       m1425, kBlue);
+    Option1 = MakeOption(Frame1, "Option1", QStringLiteral("照射線量 [ C/kg ]"),
+                         TwipsRect(480, 450, 2655, 480), m1425, kBlack);
+    Option2 = MakeOption(Frame1, "Option2", QStringLiteral("照射線量   [ R ]"),
+                         TwipsRect(480, 960, 2655, 330), m1425, kBlack);
+    Option3 = MakeOption(Frame1, "Option3", QStringLiteral("空気カーマ [ Gy ]"),
+                         TwipsRect(480, 1440, 2655, 330), m1425, kBlack);
+    Option1->setChecked(true);
+
+    Text1 = MakeTextBox(this, "Text1", TwipsRect(1440, 3000, 2415, 420), m1575, kBlack);
+
+    Label6 = MakeLabel(this, "Label6", QStringLiteral("C/kg"), TwipsPoint(4080, 3000), m1425,
+                       kBlack, LabelBackground::Transparent);
+
+    Label4 = MakeLabel(this, "Label4", QStringLiteral("入力例"), TwipsPoint(1560, 4200), m1425,
+                       kBlack, LabelBackground::Transparent);
+    Label2 = MakeLabel(this, "Label2", QStringLiteral("2.58E-04"), TwipsPoint(3000, 3840), m1425,
+                       kBlue, LabelBackground::Transparent);
+    Label5 = MakeLabel(this, "Label5", QStringLiteral("25.8e-5"), TwipsPoint(3000, 4200), m1425,
+                       kBlue, LabelBackground::Transparent);
+    Label3 = MakeLabel(this, "Label3", QStringLiteral("0.000258"), TwipsPoint(3000, 4560), m1425,
+                       kBlue, LabelBackground::Transparent);
+
+    Command1 = MakeButton(this, "Command1", QStringLiteral("OK"), TwipsRect(1440, 5400, 1335, 615),
+                          t1575, kButtonYellow);
+    Command2 = MakeButton(this, "Command2", QStringLiteral("Cancel"),
+                          TwipsRect(3480, 5400, 1215, 615), t1575, kButtonYellow);
+    Command2->setToolTip(QStringLiteral(" やめます "));
+
+    KeepOneTabStop({Option1, Option2, Option3});
+    QWidget::setTabOrder(Command1, Command2);
+    QWidget::setTabOrder(Command2, Option1);
+    QWidget::setTabOrder(Option1, Option2);
+    QWidget::setTabOrder(Option2, Option3);
+    QWidget::setTabOrder(Option3, Text1);
+
+    connect(Option1, &QAbstractButton::clicked, this, [this] { SetUnitLabel(QStringLiteral("C/kg")); });
+    connect(Option2, &QAbstractButton::clicked, this, [this] { SetUnitLabel(QStringLiteral("R")); });
+    connect(Option3, &QAbstractButton::clicked, this, [this] { SetUnitLabel(QStringLiteral("Gy")); });
+    // Enter in the entry only moves the focus to OK; a second Enter then presses it.
+    connect(Text1, &QLineEdit::returnPressed, this, [this] { Command1->setFocus(Qt::TabFocusReason); });
+    connect(Command1, &QAbstractButton::clicked, this, [this] { Command1Click(); });
+    connect(Command2, &QAbstractButton::clicked, this, [this] { Command2Click(); });
+}
+
+void Form9::Open()
+{
+    Text1->clear();
+    Option1->setChecked(true);
+    SetUnitLabel(QStringLiteral("C/kg"));
+    Command1->setFocus(Qt::OtherFocusReason);
+    show();
+    raise();
+    activateWindow();
+}
+
+void Form9::SetUnitLabel(const QString& unit)
+{
+    Label6->setText(unit);
+    Label6->adjustSize();
+}
+
+void Form9::Command1Click()
+{
+    const MeasuredUnit unit = Option1->isChecked()   ? MeasuredUnit::CoulombPerKg
+                              : Option2->isChecked() ? MeasuredUnit::Roentgen
+                                                     : MeasuredUnit::GrayAirKerma;
+    const QByteArray text = Text1->text().toUtf8();
+    if (!model_.AcceptMeasuredExposure(std::string_view(text.constData(), text.size()), unit))
+        backToOutputData_();
+    hide();
+}
+
+void Form9::Command2Click()
+{
+    model_.ExposureSource = 2;
+    backToOutputData_();
+    hide();
+}
+
+void Form9::closeEvent(QCloseEvent* event)
+{
+    // Closed by the window system: the same as Cancel. Ending the program never comes here,
+    // because it leaves the event loop without closing any window.
+    model_.ExposureSource = 2;
+    backToOutputData_();
+    event->accept();
+}
+
+void Form9::showEvent(QShowEvent* event)
+{
+    // The show event comes before the window is mapped, so the move shows no jump.
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        CentreOnScreen(this);
+    }
+    QWidget::showEvent(event);
+}
+
+}  // namespace tavolin

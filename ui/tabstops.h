@@ -1,0 +1,14 @@
+#pragma once
+
+#include <initializer_list>
+
+class QRadioButton;
+
+namespace tavolin {
+
+// Makes an exclusive group of option buttons one stop of the Tab key: only the selected
+// button takes the focus by Tab; the arrow keys still move within the group, and a mouse
+// click still focuses any of them.
+void KeepOneTabStop(std::initializer_list<QRadioButton*> group);
+
+}  // namespace tavolin
