@@ -46,6 +46,8 @@ CalcOutcome RunCalculation(const CalcOptions& options, const Module1& tables)
     out.spectrumPeak = m.SpectrumPeak;
     out.exposureSource = m.ExposureSource;
     out.spectrum = m.Spectrum;
+    if (out.computed)
+        out.quality = ComputeBeamQuality(m.Spectrum, m.MuEnAir, m.MuAl);
     for (std::size_t k = 0; k < 5; ++k)
         out.labels[k] = window.Result(static_cast<ResultLabel>(k));
     return out;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "beamquality.h"
 #include "calcoptions.h"
 #include "module1.h"
 
@@ -20,6 +22,7 @@ struct CalcOutcome {
     int exposureSource = 0;
     std::array<std::string, 5> labels;  // Label17..Label21
     Grid spectrum{};
+    std::optional<BeamQuality> quality;  // of the computed spectrum
 };
 
 // Runs one computation on a fresh state that takes its tables from `tables`, as a freshly

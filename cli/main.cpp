@@ -1,91 +1,22 @@
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "batch.h"
 #include "calcoptions.h"
 #include "calculation.h"
+#include "datafiles.h"
 #include "datalocation.h"
 #include "module1.h"
+#include "report.h"
 #include "resultformat.h"
 #include "textwindow.h"
 
 namespace {
 
 using namespace tavolin;
-
-std::string JsonString(const std::string& s)
-{
-    std::string out = "\"";
-    for (const char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out.push_back(ch);
-            }
-        }
-    }
-    return out + "\"";
-}
-
-std::string JsonNumber(double v) { return FormatShortest(v); }
-
-// Label index of each quantity: Label17 fluence, 18 energy fluence, 19 air kerma,
-// 20 exposure, 21 water dose.
-constexpr std::size_t kFluence = 0, kEnergyFluence = 1, kAirKerma = 2, kExposure = 3, kWaterDose = 4;
-
-std::string ToJson(const CalcOutcome& r)
-{
-    std::string j = "{";
-    j += "\"exposure\":" + JsonNumber(r.exposure);
-    j += ",\"air_kerma\":" + JsonNumber(r.airKerma);
-    j += ",\"water_dose\":" + JsonNumber(r.waterDose);
-    j += ",\"fluence\":" + JsonNumber(r.fluence);
-    j += ",\"energy_fluence\":" + JsonNumber(r.energyFluence);
-    j += ",\"exposure_at_1m\":" + JsonNumber(r.exposureAt1m);
-    j += ",\"exposure_source\":" + std::to_string(r.exposureSource);
-    j += ",\"filter_correction\":" + JsonNumber(r.filterCorrection);
-    j += ",\"spectrum_peak\":" + JsonNumber(r.spectrumPeak);
-    j += ",\"labels\":{";
-    j += "\"exposure\":" + JsonString(r.labels[kExposure]);
-    j += ",\"air_kerma\":" + JsonString(r.labels[kAirKerma]);
-    j += ",\"water_dose\":" + JsonString(r.labels[kWaterDose]);
-    j += ",\"fluence\":" + JsonString(r.labels[kFluence]);
-    j += ",\"energy_fluence\":" + JsonString(r.labels[kEnergyFluence]);
-    j += "},\"warnings\":[";
-    for (std::size_t k = 0; k < r.warnings.size(); ++k)
-        j += (k ? "," : "") + JsonString(r.warnings[k]);
-    j += "],\"corrected_texts\":{\"kv\":" + JsonString(r.correctedKv) +
-         ",\"inherent\":" + JsonString(r.correctedInherent) + "}";
-    j += ",\"spectrum\":[";
-    for (std::size_t i = 0; i < r.spectrum.size(); ++i)
-        j += (i ? "," : "") + JsonNumber(r.spectrum[i]);
-    j += "]}";
-    return j;
-}
-
-std::string ToText(const CalcOutcome& r)
-{
-    std::string t;
-    t += "照射線量       " + r.labels[kExposure] + " C/kg\n";
-    t += "空気カーマ     " + r.labels[kAirKerma] + " Gy\n";
-    t += "水吸収線量     " + r.labels[kWaterDose] + " Gy\n";
-    t += "フルエンス     " + r.labels[kFluence] + " cm^-2\n";
-    t += "エネルギーフルエンス " + r.labels[kEnergyFluence] + " J/cm^2\n";
-    return t;
-}
 
 bool WriteSpectrum(const std::string& path, const Grid& spectrum)
 {
@@ -110,13 +41,13 @@ bool LoadTables(const CalcOptions& options, const char* argv0, Module1& tables)
         std::error_code ec;
         auto exe = std::filesystem::canonical("/proc/self/exe", ec);
         if (ec)
-            exe = std::filesystem::path(argv0);
+            exe = std::filesystem::absolute(argv0, ec);
         places = DataSearchPath(exe.parent_path());
     }
     const auto dir = FindDataDirectory(places);
     if (!dir) {
         std::cerr << "tavolin-calc: データファイル \"" << kAttenuationFileName << "\" と \""
-                  << kOutputFileName << "\" が見つかりません。探した場所:\n"
+                  << kOutputFileName << "\" がそろった場所がありません。探した場所:\n"
                   << DescribePlaces(places);
         return false;
     }
@@ -142,11 +73,24 @@ int main(int argc, char** argv)
         std::cout << kCalcUsage;
         return 0;
     }
+    if (options.batchFile && options.spectrumFile) {
+        std::cerr << "tavolin-calc: --spectrum は --batch と共には使えません\n";
+        return 2;
+    }
 
     TextWindow unused;
     Module1 tables(unused);
     if (!LoadTables(options, argv[0], tables))
         return 2;
+
+    if (options.batchFile) {
+        std::string text;
+        if (auto err = ReadWholeFile(*options.batchFile, text)) {
+            std::cerr << "tavolin-calc: --batch: \"" << err->file << "\" を開けません\n";
+            return 2;
+        }
+        return RunBatch(text, options, tables, std::cout, std::cerr);
+    }
 
     const CalcOutcome r = RunCalculation(options, tables);
     for (const std::string& w : r.warnings)
@@ -158,10 +102,9 @@ int main(int argc, char** argv)
         return 3;
 
     if (options.spectrumFile && !WriteSpectrum(*options.spectrumFile, r.spectrum)) {
-        std::cerr << "tavolin-calc: スペクトルのファイル \"" << *options.spectrumFile
-                  << "\" を書けません。\n";
+        std::cerr << "tavolin-calc: スペクトルのファイル \"" << *options.spectrumFile << "\" を書けません。\n";
         return 2;
     }
-    std::cout << (options.json ? ToJson(r) + "\n" : ToText(r));
+    std::cout << (options.json ? ReportJson(r) + "\n" : ReportText(r));
     return 0;
 }

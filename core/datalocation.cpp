@@ -7,11 +7,10 @@ namespace tavolin {
 std::vector<std::filesystem::path> DataSearchPath(const std::filesystem::path& executableDir)
 {
     std::vector<std::filesystem::path> places{std::filesystem::path()};
-#ifdef TAVOLIN_INSTALL_DATADIR
-    places.emplace_back(TAVOLIN_INSTALL_DATADIR);
-#endif
-    if (!executableDir.empty())
+    if (!executableDir.empty()) {
+        places.push_back((executableDir / TAVOLIN_BIN_TO_DATADIR).lexically_normal());
         places.push_back(executableDir);
+    }
     return places;
 }
 

@@ -12,8 +12,8 @@ inline constexpr const char* kAttenuationFileName = "Mus2018.dat";
 inline constexpr const char* kOutputFileName = "default-output.op";
 
 // The places the data files are looked for, in order: the working directory (given as the
-// empty path, so the bare names are opened), the installed data directory, and the
-// directory of the executable. A program started from a desktop menu runs in the user's
+// empty path, so the bare names are opened), the installed data directory (share/tavolin
+// beside the installation's bin directory), and the directory of the executable. A program started from a desktop menu runs in the user's
 // home directory, where the bare names alone would never be found.
 std::vector<std::filesystem::path> DataSearchPath(const std::filesystem::path& executableDir);
 

@@ -152,3 +152,95 @@ TEST(TavolinCalc, WritesTheSpectrumAsCsv)
 }
 
 }  // namespace
+
+namespace {
+
+fs::path WriteTemp(const std::string& name, const std::string& content)
+{
+    const fs::path p = fs::temp_directory_path() / ("tavolin-" + std::to_string(::getpid()) + "-" + name);
+    std::ofstream(p, std::ios::binary) << content;
+    return p;
+}
+
+std::vector<std::string> Lines(const std::string& s)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(s);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(TavolinCalcBatch, RowsAreComputedFromAFreshStateAndErrorsDoNotStopTheRun)
+{
+    const fs::path csv = WriteTemp("batch.csv",
+                                   "kv,measured,unit,rectifier\r\n"
+                                   "80,1,R,1\r\n"
+                                   "80,,,1\r\n"
+                                   "\"1,5\",,,2\r\n"
+                                   "90,,,9\r\n"
+                                   "70,1\r\n"
+                                   "100,,,3\r\n");
+    const CalcRun r = Calc({"--batch", csv.string(), "--cu", "0.1"});
+    EXPECT_EQ(r.status, 3) << r.err;
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 7u) << r.out;
+    EXPECT_EQ(lines[0].substr(0, 41), "row,kv,angle,inherent,al,cu,mas,rectifier");
+    EXPECT_TRUE(Has(lines[0], "hvl1_mm_al,hvl2_mm_al,homogeneity,mean_energy_kev,effective_energy_kev,error"));
+    // Row 1: measured 1 R; the missing cu column comes from the command line.
+    EXPECT_TRUE(Has(lines[1], ",0.1,1,1,1,R,80,2.5,,1,0.000258,")) << lines[1];
+    EXPECT_TRUE(Has(lines[1], ",2.58E-04,8.76E-03,")) << lines[1];
+    // Row 2: the output table, not row 1's measured value.
+    EXPECT_TRUE(Has(lines[2], ",80,2.5,,2,")) << lines[2];
+    EXPECT_FALSE(Has(lines[2], ",2.58E-04,")) << lines[2];
+    // Row 3: "1,5" reads as 1 and is raised to 30 kV with its warning.
+    EXPECT_TRUE(Has(lines[3], "\"1,5\"")) << lines[3];
+    EXPECT_TRUE(Has(lines[3], ",30,2.5,最小管電圧は 30 kV です,2,")) << lines[3];
+    // Rows 4 and 5 are malformed, row 6 is computed again.
+    EXPECT_TRUE(Has(lines[4], "rectifier は 1, 2, 3")) << lines[4];
+    EXPECT_TRUE(Has(lines[5], "列の数")) << lines[5];
+    EXPECT_EQ(lines[6].back(), ',') << lines[6];
+    EXPECT_TRUE(Has(lines[6], ",100,2.5,,2,")) << lines[6];
+    fs::remove(csv);
+}
+
+TEST(TavolinCalcBatch, JsonLinesAndExitStatuses)
+{
+    const fs::path ok = WriteTemp("ok.csv", "kv,angle\n60,12\n120,16\n");
+    const CalcRun r = Calc({"--batch", ok.string(), "--json"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 2u) << r.out;
+    for (const auto& line : lines) {
+        EXPECT_EQ(line.front(), '{');
+        EXPECT_EQ(line.back(), '}');
+        for (const char* key : {"\"row\":", "\"inputs\":{\"kv\":", "\"error\":null", "\"hvl1_mm_al\":",
+                                "\"effective_energy_kev\":", "\"labels\":{", "\"spectrum\":["})
+            EXPECT_TRUE(Has(line, key)) << key;
+    }
+
+    const fs::path refused = WriteTemp("refused.csv", "angle\n0\n12\n");
+    const CalcRun bad = Calc({"--batch", refused.string(), "--json"});
+    EXPECT_EQ(bad.status, 3);
+    const auto badLines = Lines(bad.out);
+    ASSERT_EQ(badLines.size(), 2u);
+    EXPECT_TRUE(Has(badLines[0], "\"error\":\"ターゲット角度")) << badLines[0];
+    EXPECT_TRUE(Has(badLines[1], "\"error\":null"));
+
+    for (const std::string& content : {std::string("kv,volts\n80,1\n"), std::string(""),
+                                       std::string("kv,kv\n1,2\n"), std::string("kv\n\"80\n")}) {
+        const fs::path p = WriteTemp("usage.csv", content);
+        const CalcRun u = Calc({"--batch", p.string()});
+        EXPECT_EQ(u.status, 2) << content;
+        EXPECT_TRUE(u.out.empty()) << content;
+    }
+    EXPECT_EQ(Calc({"--batch", "/nonexistent/rows.csv"}).status, 2);
+    fs::remove(ok);
+    fs::remove(refused);
+}
+
+}  // namespace

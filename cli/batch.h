@@ -1,0 +1,19 @@
+#pragma once
+
+#include <iosfwd>
+#include <string_view>
+
+#include "calcoptions.h"
+#include "module1.h"
+
+namespace tavolin {
+
+// Computes every row of a CSV whose header names any of the columns kv, angle, inherent, al,
+// cu, mas, rectifier, measured, unit; `defaults` supplies the missing columns. Each row starts
+// from a fresh state. Writes one CSV row (or, with --json, one JSON object) per input row to
+// `out`. Returns the exit status: 0 all computed, 3 some row refused or malformed, 2 for an
+// unusable file (the reason on `err`).
+int RunBatch(std::string_view csvText, const CalcOptions& defaults, const Module1& tables, std::ostream& out,
+             std::ostream& err);
+
+}  // namespace tavolin

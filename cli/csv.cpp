@@ -1,0 +1,80 @@
+#include "csv.h"
+
+namespace tavolin {
+
+bool ParseCsv(std::string_view text, std::vector<CsvRecord>& records, std::string& error)
+{
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    std::size_t pos = 0;
+    int line = 1;
+    while (pos < text.size()) {
+        CsvRecord record;
+        record.line = line;
+        bool recordEnd = false;
+        while (!recordEnd) {
+            std::string field;
+            if (pos < text.size() && text[pos] == '"') {
+                const int quoteLine = line;
+                ++pos;
+                for (;;) {
+                    if (pos >= text.size()) {
+                        error = std::to_string(quoteLine) + " 行目: 引用符 \" が閉じていません";
+                        return false;
+                    }
+                    const char c = text[pos++];
+                    if (c == '"') {
+                        if (pos < text.size() && text[pos] == '"') {
+                            field.push_back('"');
+                            ++pos;
+                            continue;
+                        }
+                        break;
+                    }
+                    if (c == '\n')
+                        ++line;
+                    field.push_back(c);
+                }
+                if (pos < text.size() && text[pos] != ',' && text[pos] != '\n' && text[pos] != '\r') {
+                    error = std::to_string(line) + " 行目: 閉じた引用符の後に文字があります";
+                    return false;
+                }
+            } else {
+                while (pos < text.size() && text[pos] != ',' && text[pos] != '\n' && text[pos] != '\r')
+                    field.push_back(text[pos++]);
+            }
+            record.fields.push_back(std::move(field));
+            if (pos >= text.size()) {
+                recordEnd = true;
+            } else if (text[pos] == ',') {
+                ++pos;
+            } else {
+                if (text[pos] == '\r')
+                    ++pos;
+                if (pos < text.size() && text[pos] == '\n')
+                    ++pos;
+                ++line;
+                recordEnd = true;
+            }
+        }
+        const bool blank = record.fields.size() == 1 && record.fields[0].empty();
+        if (!blank)
+            records.push_back(std::move(record));
+    }
+    return true;
+}
+
+std::string CsvField(std::string_view text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+        return std::string(text);
+    std::string q = "\"";
+    for (const char c : text) {
+        if (c == '"')
+            q.push_back('"');
+        q.push_back(c);
+    }
+    return q + "\"";
+}
+
+}  // namespace tavolin

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavolin {
+
+// One record of a CSV file, with the line it starts on.
+struct CsvRecord {
+    int line = 0;
+    std::vector<std::string> fields;
+};
+
+// Splits CSV text (RFC 4180: commas, CRLF or LF record ends, fields in double quotes may hold
+// commas, line breaks and doubled quotes) into records. Lines that are entirely empty are
+// skipped. Returns false with the reason and line in `error` for an unterminated quote or text
+// after a closing quote.
+bool ParseCsv(std::string_view text, std::vector<CsvRecord>& records, std::string& error);
+
+// A field as CSV writes it: quoted when it holds a comma, a quote or a line break.
+std::string CsvField(std::string_view text);
+
+}  // namespace tavolin

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "calcoptions.h"
+#include "calculation.h"
+
+namespace tavolin {
+
+// The computation as one JSON object (full-precision numbers), without a line end.
+std::string ReportJson(const CalcOutcome& outcome);
+
+// The inputs of one computation as a JSON object.
+std::string InputsJson(const CalcOptions& options);
+
+// The five quantities and the beam quality as text, a line each.
+std::string ReportText(const CalcOutcome& outcome);
+
+// A string as a JSON string literal.
+std::string JsonString(const std::string& s);
+
+// A number as JSON: the shortest text that reads back the same.
+std::string JsonNumber(double v);
+
+// The text of a rectifier type or unit option, as the command line takes it.
+std::string RectifierText(int type);
+std::string UnitText(MeasuredUnit unit);
+
+}  // namespace tavolin
