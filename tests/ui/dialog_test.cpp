@@ -1,0 +1,247 @@
+// The measured exposure dialog: opening, units, invalid entries, Cancel and closing, the
+// Enter key, focus and tab order.
+
+#include <cmath>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+#include "form2.h"
+#include "form9.h"
+#include "module1.h"
+#include "pushbutton.h"
+#include "uitestsupport.h"
+
+using namespace tavolin;
+using namespace tavolin::test;
+
+namespace {
+
+QString FocusName()
+{
+    QWidget* w = QApplication::focusWidget();
+    return w ? w->objectName() : QStringLiteral("(none)");
+}
+
+Form9* OpenDialog(Form2& f)
+{
+    Click(f.Option4);
+    Form9* d = f.MeasuredExposureDialog();
+    if (d && !QTest::qWaitForWindowActive(d))
+        return nullptr;
+    return d;
+}
+
+}  // namespace
+
+class DialogTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { PrepareApplication(); }
+
+    void opening()
+    {
+        LoadedForm lf;
+        Form2& f = *lf.form;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(!f.MeasuredExposureDialog());
+
+        Form9* d = OpenDialog(f);
+        QVERIFY(d);
+        QCOMPARE(f.Model().ExposureSource, 1);
+        QVERIFY(d->isVisible());
+        QCOMPARE(d->windowTitle(), QStringLiteral("  実測照射線量入力"));
+        QVERIFY(d->parentWidget() == nullptr);
+        QCOMPARE(d->windowType(), Qt::Tool);
+        QVERIFY(!(d->windowFlags() & Qt::WindowSystemMenuHint));
+        QVERIFY(!(d->windowFlags() & Qt::WindowCloseButtonHint));
+        QCOMPARE(d->size(), QSize(410, 435));  // 6150 x 6525 twips
+        QCOMPARE(d->minimumSize(), d->maximumSize());
+        QCOMPARE(d->Text1->text(), QString());
+        QVERIFY(d->Option1->isChecked());
+        QCOMPARE(d->Label6->text(), QStringLiteral("C/kg"));
+        QCOMPARE(FocusName(), QStringLiteral("Command1"));
+        QCOMPARE(d->Command2->toolTip(), QStringLiteral(" やめます "));
+        QCOMPARE(d->Option2->text(), QStringLiteral("照射線量   [ R ]"));
+        for (PushButton* b : {d->Command1, d->Command2})
+            QVERIFY(!b->isDefault() && !b->autoDefault());
+
+        // A click on the already selected option opens it again, fresh, and the same
+        // dialog is reused.
+        Click(d->Option3);
+        QTest::keyClicks(d->Text1, QStringLiteral("123"));
+        QCOMPARE(d->Label6->text(), QStringLiteral("Gy"));
+        f.activateWindow();
+        QVERIFY(f.Option4->isChecked());
+        QCOMPARE(OpenDialog(f), d);
+        QCOMPARE(d->Text1->text(), QString());
+        QVERIFY(d->Option1->isChecked());
+        QCOMPARE(d->Label6->text(), QStringLiteral("C/kg"));
+        QCOMPARE(FocusName(), QStringLiteral("Command1"));
+    }
+
+    void unitsStoreExposure_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("unit");  // option to click
+        QTest::addColumn<QString>("label6");
+        QTest::addColumn<double>("stored");  // C/kg
+        QTest::newRow("2.58E-04 C/kg") << "2.58E-04" << "Option1" << "C/kg" << 0.000258;
+        QTest::newRow("25.8e-5 C/kg") << "25.8e-5" << "Option1" << "C/kg" << 0.000258;
+        QTest::newRow("0.000258 C/kg") << "0.000258" << "Option1" << "C/kg" << 0.000258;
+        QTest::newRow("1 R") << "1" << "Option2" << "R" << 0.000258;
+        QTest::newRow("0.00876426 Gy") << "0.00876426" << "Option3" << "Gy" << 0.00876426 / 33.97;
+    }
+
+    void unitsStoreExposure()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, unit);
+        QFETCH(QString, label6);
+        QFETCH(double, stored);
+        LoadedForm lf;
+        Form2& f = *lf.form;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        Form9* d = OpenDialog(f);
+        QVERIFY(d);
+        Click(d->findChild<QRadioButton*>(unit));
+        QCOMPARE(d->Label6->text(), label6);
+        QTest::mouseClick(d->Text1, Qt::LeftButton);
+        QTest::keyClicks(d->Text1, entry);
+        Click(d->Command1);
+
+        QVERIFY(!d->isVisible());
+        QCOMPARE(f.Model().ExposureSource, 1);
+        QVERIFY(f.Option4->isChecked());
+        const double got = f.Model().ExposureAt1m;
+        QVERIFY2(std::abs(got - stored) <= 1e-12 * stored,
+                 qPrintable(QStringLiteral("stored %1, expected %2").arg(got, 0, 'g', 17).arg(stored, 0, 'g', 17)));
+        QVERIFY(lf.warnings.isEmpty());
+    }
+
+    void invalidEntriesFallBack_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("0") << "0";
+        QTest::newRow("-1") << "-1";
+        QTest::newRow("empty") << "";
+        QTest::newRow("text") << "abc";
+    }
+
+    void invalidEntriesFallBack()
+    {
+        QFETCH(QString, entry);
+        LoadedForm lf;
+        Form2& f = *lf.form;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        Form9* d = OpenDialog(f);
+        QVERIFY(d);
+        QTest::keyClicks(d->Text1, QStringLiteral("5"));
+        Click(d->Command1);
+        QCOMPARE(f.Model().ExposureAt1m, 5.0);
+
+        QVERIFY(OpenDialog(f));
+        QTest::keyClicks(d->Text1, entry);
+        Click(d->Command1);
+        QVERIFY(!d->isVisible());
+        QCOMPARE(f.Model().ExposureSource, 2);
+        QVERIFY(f.Option5->isChecked());
+        QVERIFY(!f.Option4->isChecked());
+        QCOMPARE(f.Model().ExposureAt1m, 5.0);
+        QVERIFY(lf.warnings.isEmpty());
+
+        // The next OK uses the output table again.
+        Click(f.Command5);
+        QVERIFY(f.Label20->text() != QStringLiteral("5.00E+00"));
+    }
+
+    void cancelAndCloseFallBack_data()
+    {
+        QTest::addColumn<bool>("byWindowSystem");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("closed") << true;
+    }
+
+    void cancelAndCloseFallBack()
+    {
+        QFETCH(bool, byWindowSystem);
+        LoadedForm lf;
+        Form2& f = *lf.form;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        Form9* d = OpenDialog(f);
+        QVERIFY(d);
+        QTest::keyClicks(d->Text1, QStringLiteral("3"));
+        if (byWindowSystem)
+            QVERIFY(d->close());
+        else
+            Click(d->Command2);
+        QVERIFY(!d->isVisible());
+        QCOMPARE(f.Model().ExposureSource, 2);
+        QVERIFY(f.Option5->isChecked());
+        QCOMPARE(f.Model().ExposureAt1m, 0.0);
+        QCOMPARE(lf.ends, 0);
+    }
+
+    void enterMovesFocusOnly()
+    {
+        LoadedForm lf;
+        Form2& f = *lf.form;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        Form9* d = OpenDialog(f);
+        QVERIFY(d);
+        QTest::mouseClick(d->Text1, Qt::LeftButton);
+        QCOMPARE(FocusName(), QStringLiteral("Text1"));
+        QTest::keyClicks(d->Text1, QStringLiteral("7"));
+        QTest::keyClick(d->Text1, Qt::Key_Return);
+        QCOMPARE(FocusName(), QStringLiteral("Command1"));
+        QVERIFY(d->isVisible());
+        QCOMPARE(f.Model().ExposureAt1m, 0.0);
+        QCOMPARE(f.Model().ExposureSource, 1);
+
+        // The second Enter presses OK.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(!d->isVisible());
+        QCOMPARE(f.Model().ExposureAt1m, 7.0);
+        QCOMPARE(f.Model().ExposureSource, 1);
+    }
+
+    void tabOrder()
+    {
+        LoadedForm lf;
+        Form2& f = *lf.form;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        Form9* d = OpenDialog(f);
+        QVERIFY(d);
+        QCOMPARE(FocusName(), QStringLiteral("Command1"));
+        QStringList seen;
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            seen << FocusName();
+        }
+        QCOMPARE(seen, (QStringList{"Command2", "Option1", "Text1", "Command1"}));
+
+        Click(d->Option3);
+        d->Command2->setFocus();
+        QTest::keyClick(d->Command2, Qt::Key_Tab);
+        QCOMPARE(FocusName(), QStringLiteral("Option3"));
+        // The arrow keys move within the group and select.
+        QTest::keyClick(d->Option3, Qt::Key_Up);
+        QCOMPARE(FocusName(), QStringLiteral("Option2"));
+        QVERIFY(d->Option2->isChecked());
+        QCOMPARE(d->Label6->text(), QStringLiteral("R"));
+    }
+};
+
+QTEST_MAIN(DialogTest)
+#include "dialog_test.moc"

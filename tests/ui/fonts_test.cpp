@@ -1,0 +1,135 @@
+// The Japanese texts are drawn with glyphs of a Japanese font, whatever the locale: the
+// test runs once in the default locale and once under LANG=zh_CN.UTF-8, where fontconfig
+// alone would pick Chinese glyph shapes.
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QGlyphRun>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
+#include <QRadioButton>
+#include <QRawFont>
+#include <QTest>
+#include <QTextLayout>
+
+#include "fonts.h"
+#include "form2.h"
+#include "form9.h"
+#include "uitestsupport.h"
+
+using namespace tavolin;
+using namespace tavolin::test;
+
+namespace {
+
+// The families whose glyphs a text in `font` is drawn with, in lower case: a family
+// reached through a substitution is named as the substitution list holds it.
+QStringList GlyphFamilies(const QFont& font, const QString& text)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList families;
+    for (const QGlyphRun& run : layout.glyphRuns())
+        families << run.rawFont().familyName().toLower();
+    families.removeDuplicates();
+    return families;
+}
+
+// The first installed font of a list, in lower case.
+QString FirstInstalled(const QStringList& families)
+{
+    const QStringList installed = QFontDatabase::families();
+    for (const QString& family : families)
+        if (installed.contains(family))
+            return family.toLower();
+    return QStringLiteral("(none of %1 installed)").arg(families.join(QStringLiteral(", ")));
+}
+
+}  // namespace
+
+class FontsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        PrepareApplication();
+        const QByteArray locale = qgetenv("TAVOLIN_TEST_LOCALE");
+        if (!locale.isEmpty())
+            QCOMPARE(QLocale::system().name(), QString::fromLatin1(locale));
+    }
+
+    void japaneseGlyphs_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QStringList>("expectedFrom");  // the first installed one is expected
+        const QStringList meiryo{"Noto Sans CJK JP", "IPAPGothic"};
+        const QStringList maru{"MotoyaLMaru", "Noto Sans CJK JP", "IPAPGothic"};
+        QTest::newRow("Label11 M") << "Label11" << meiryo;
+        QTest::newRow("Label23 M") << "Label23" << meiryo;
+        QTest::newRow("Frame1 M") << "Frame1" << meiryo;
+        QTest::newRow("Option5 M") << "Option5" << meiryo;
+        QTest::newRow("Label1(2) H") << "Label1(2)" << maru;
+        QTest::newRow("Option9 H") << "Option9" << maru;
+        QTest::newRow("Frame2 H") << "Frame2" << maru;
+        QTest::newRow("Form9 Label1 M") << "Form9/Label1" << meiryo;
+        QTest::newRow("Form9 Option3 M") << "Form9/Option3" << meiryo;
+    }
+
+    void japaneseGlyphs()
+    {
+        QFETCH(QString, control);
+        QFETCH(QStringList, expectedFrom);
+        LoadedForm lf;
+        Form2& f = *lf.form;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        Click(f.Option4);
+        QWidget* root = &f;
+        QString name = control;
+        if (control.startsWith(QStringLiteral("Form9/"))) {
+            root = f.MeasuredExposureDialog();
+            name = control.mid(6);
+        }
+        QWidget* w = root->findChild<QWidget*>(name);
+        QVERIFY2(w, qPrintable(control));
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(w))
+            text = label->text();
+        else if (auto* box = qobject_cast<QGroupBox*>(w))
+            text = box->title();
+        else if (auto* option = qobject_cast<QAbstractButton*>(w))
+            text = option->text();
+        // Only the Japanese characters: Latin letters may come from another font.
+        text.remove(QRegularExpression(QStringLiteral("[\\x{0000}-\\x{00ff}]")));
+        QVERIFY(!text.isEmpty());
+        QCOMPARE(GlyphFamilies(w->font(), text), QStringList{FirstInstalled(expectedFrom)});
+    }
+
+    void substitutedFamilies_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expectedFrom");
+        QTest::newRow("ＭＳ ゴシック kana") << MsGothicFamily() << "実測照射線量入力"
+                                        << QStringList{"IPAGothic", "Noto Sans Mono CJK JP"};
+        QTest::newRow("Times New Roman Latin") << TimesFamily() << "Photon energy"
+                                               << QStringList{"Liberation Serif"};
+        QTest::newRow("Times New Roman kanji") << TimesFamily() << "線量"
+                                               << QStringList{"IPAMincho", "Noto Serif CJK JP"};
+    }
+
+    void substitutedFamilies()
+    {
+        QFETCH(QString, family);
+        QFETCH(QString, text);
+        QFETCH(QStringList, expectedFrom);
+        QCOMPARE(GlyphFamilies(DesignFont(family, 12), text), QStringList{FirstInstalled(expectedFrom)});
+    }
+};
+
+QTEST_MAIN(FontsTest)
+#include "fonts_test.moc"

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+class QAbstractButton;
+
+namespace tavolin {
+class Form2;
+}
+
+namespace tavolin::test {
+
+// What every window test needs before it builds a window: the program's style and font
+// substitutions.
+void PrepareApplication();
+
+// The directory of the shipped data files.
+QString ShippedDataDir();
+
+// A main window loaded from the shipped data, its warnings collected in `warnings` and
+// its end action counted in `ends` instead of leaving the process.
+struct LoadedForm {
+    LoadedForm();
+    ~LoadedForm();
+    Form2* form;
+    QStringList warnings;
+    int ends = 0;
+};
+
+// Clicks a push button in its middle, or an option button on its indicator, with the mouse.
+void Click(QAbstractButton* button);
+
+// Chart pixels of the spectrum colour (palette 12, pure red).
+int CountRed(const QImage& image);
+// The topmost row holding a red pixel, or -1.
+int TopmostRed(const QImage& image);
+// Whether every red pixel of `before` is red in `after` too.
+bool RedKept(const QImage& before, const QImage& after);
+
+}  // namespace tavolin::test
