@@ -131,6 +131,12 @@ private Q_SLOTS:
         QCOMPARE(ResultTexts(f), QStringList(5, QString()));
         QVERIFY(lf.warnings.isEmpty());
 
+        // The backing image is in device pixels: the area inside the border times the
+        // device pixel ratio.
+        const QSizeF area = QSizeF(f.Picture3->size() - 2 * QSize(SpectrumChart::kBorder, SpectrumChart::kBorder)) *
+                            f.Picture3->devicePixelRatioF();
+        QCOMPARE(f.Picture3->Image().size(), QSize(qRound(area.width()), qRound(area.height())));
+
         // Grid (grey), frame (black), axis texts, and no curve.
         QCOMPARE(CountRed(f.Picture3->Image()), 0);
         for (int x = 1300; x <= 5200; x += 300)
