@@ -16,6 +16,7 @@ int main(int argc, char* argv[])
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setWindowIcon(tavolin::ApplicationIcon());
     tavolin::InstallFontSubstitutions();
+    tavolin::UseJapaneseApplicationFont();
 
     tavolin::Form2 form;
     const std::filesystem::path executableDir(

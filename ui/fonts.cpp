@@ -1,5 +1,6 @@
 #include "fonts.h"
 
+#include <QApplication>
 #include <QStringList>
 
 namespace tavolin {
@@ -24,6 +25,13 @@ void InstallFontSubstitutions()
     QFont::insertSubstitutions(TimesFamily(),
                                {QStringLiteral("Liberation Serif"), QStringLiteral("IPAMincho"),
                                 QStringLiteral("Noto Serif CJK JP")});
+}
+
+void UseJapaneseApplicationFont()
+{
+    QFont font = QApplication::font();
+    font.setFamilies({MeiryoFamily()});
+    QApplication::setFont(font);
 }
 
 QFont DesignFont(const QString& family, double points)

@@ -19,6 +19,11 @@ QString TimesFamily();       // "Times New Roman"
 // glyph shapes for the Japanese texts.
 void InstallFontSubstitutions();
 
+// Makes the application's default font, which message boxes and tool tips use, Meiryo at
+// the platform's default size, so that their Japanese texts too are drawn with Japanese
+// glyphs whatever the locale. Call after InstallFontSubstitutions.
+void UseJapaneseApplicationFont();
+
 // A font of one of the families above at a size in points (1/72 inch; 15.75 pt is 21
 // logical pixels at 96 logical dpi).
 QFont DesignFont(const QString& family, double points);

@@ -129,6 +129,13 @@ private Q_SLOTS:
         QFETCH(QStringList, expectedFrom);
         QCOMPARE(GlyphFamilies(DesignFont(family, 12), text), QStringList{FirstInstalled(expectedFrom)});
     }
+
+    void messageBoxesAndToolTips()
+    {
+        // They are drawn in the application's default font.
+        QCOMPARE(GlyphFamilies(QApplication::font(), QStringLiteral("見つかりません やめます")),
+                 QStringList{FirstInstalled({"Noto Sans CJK JP", "IPAPGothic"})});
+    }
 };
 
 QTEST_MAIN(FontsTest)

@@ -15,6 +15,7 @@ void PrepareApplication()
 {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     InstallFontSubstitutions();
+    UseJapaneseApplicationFont();
 }
 
 QString ShippedDataDir() { return QStringLiteral(TAVOLIN_DATA_DIR); }
