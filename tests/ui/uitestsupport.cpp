@@ -3,19 +3,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QRadioButton>
-#include <QStyleFactory>
 #include <QTest>
 
-#include "fonts.h"
+#include "appearance.h"
 #include "form2.h"
 
 namespace tavolin::test {
 
 void PrepareApplication()
 {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    InstallFontSubstitutions();
-    UseJapaneseApplicationFont();
+    SetUpAppearance();
 }
 
 QString ShippedDataDir() { return QStringLiteral(TAVOLIN_DATA_DIR); }

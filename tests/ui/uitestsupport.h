@@ -13,8 +13,8 @@ class Form2;
 
 namespace tavolin::test {
 
-// What every window test needs before it builds a window: the program's style and font
-// substitutions.
+// What every window test needs before it builds a window: the program's style, palette,
+// fonts and icon.
 void PrepareApplication();
 
 // The directory of the shipped data files.
