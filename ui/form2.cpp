@@ -1,8 +1,12 @@
 #include "form2.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,12 +14,15 @@
 #include <QRadioButton>
 
 #include "appicon.h"
+#include "beamquality.h"
+#include "beamqualitydialog.h"
 #include "datalocation.h"
 #include "fonts.h"
 #include "form9.h"
 #include "messageboxes.h"
 #include "pushbutton.h"
 #include "spectrumchart.h"
+#include "spectrumfiles.h"
 #include "tabstops.h"
 #include "twips.h"
 #include "widgetlook.h"
@@ -43,6 +50,12 @@ QString PathText(const std::filesystem::path& path)
     return QFile::decodeName(QByteArray::fromStdString(path.string()));
 }
 
+QString SaveFailedText(const QString& path, const QString& reason)
+{
+    return QStringLiteral("%1 に保存できませんでした。\n\n%2")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
 }  // namespace
 
 Form2::Form2()
@@ -52,7 +65,21 @@ Form2::Form2()
       module1_(*this),
       warning_([this](const QString& text) { ShowWarningBox(this, text); }),
       startupError_([](const QString& text) { ShowStartupErrorBox(text); }),
-      end_([] { QCoreApplication::exit(0); })
+      end_([] { QCoreApplication::exit(0); }),
+      // Each save dialog opens where the previous one saved, for as long as the program
+      // runs; nothing of it is kept between runs.
+      fileName_([this, dir = QString()](const QString& caption, const QString& suggested,
+                                        const QString& filter) mutable {
+          QFileDialog dialog(this, caption, dir, filter);
+          dialog.setAcceptMode(QFileDialog::AcceptSave);
+          dialog.setDefaultSuffix(QFileInfo(suggested).suffix());
+          dialog.selectFile(suggested);
+          if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+              return QString();
+          const QString path = dialog.selectedFiles().constFirst();
+          dir = QFileInfo(path).absolutePath();
+          return path;
+      })
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral(" Tavolin"));
@@ -65,9 +92,14 @@ Form2::Form2()
     BuildSettings();
     BuildChartAndButtons();
     BuildResults();
+    BuildChartMenu();
     SetTabOrder();
 
-    connect(Command5, &QAbstractButton::clicked, this, [this] { module1_.ComputeQuantities(); });
+    // A refused OK leaves the menu as it was: Module1 still holds the spectrum it held.
+    connect(Command5, &QAbstractButton::clicked, this, [this] {
+        if (module1_.ComputeQuantities())
+            SetChartMenuEnabled(true);
+    });
     connect(Command3, &QAbstractButton::clicked, this, [this] { Command3Click(); });
     connect(Command2, &QAbstractButton::clicked, this, [this] { end_(); });
     connect(Option7, &QAbstractButton::clicked, this, [this] { module1_.RectifierType = 1; });
@@ -272,6 +304,60 @@ void Form2::BuildResults()
                         kOpaque);
 }
 
+void Form2::BuildChartMenu()
+{
+    SaveCsvAction = new QAction(QStringLiteral("スペクトルをCSVで保存…"), Picture3);
+    SaveImageAction = new QAction(QStringLiteral("グラフを画像で保存…"), Picture3);
+    BeamQualityAction = new QAction(QStringLiteral("線質情報…"), Picture3);
+    Picture3->addActions({SaveCsvAction, SaveImageAction, BeamQualityAction});
+    Picture3->setContextMenuPolicy(Qt::ActionsContextMenu);
+    SetChartMenuEnabled(false);
+
+    connect(SaveCsvAction, &QAction::triggered, this, [this] { SaveSpectrumAsCsv(); });
+    connect(SaveImageAction, &QAction::triggered, this, [this] { SaveChartAsImage(); });
+    connect(BeamQualityAction, &QAction::triggered, this, [this] { ShowBeamQuality(); });
+}
+
+void Form2::SetChartMenuEnabled(bool enabled)
+{
+    for (QAction* action : {SaveCsvAction, SaveImageAction, BeamQualityAction})
+        action->setEnabled(enabled);
+}
+
+void Form2::SaveSpectrumAsCsv()
+{
+    const QString path = fileName_(QStringLiteral("スペクトルをCSVで保存"),
+                                   QStringLiteral("spectrum.csv"),
+                                   QStringLiteral("CSV (*.csv);;すべてのファイル (*)"));
+    if (path.isEmpty())
+        return;
+    if (const auto error = SaveSpectrumCsv(path, module1_.Spectrum))
+        warning_(SaveFailedText(path, *error));
+}
+
+void Form2::SaveChartAsImage()
+{
+    const QString path = fileName_(QStringLiteral("グラフを画像で保存"),
+                                   QStringLiteral("spectrum.png"),
+                                   QStringLiteral("PNG (*.png);;すべてのファイル (*)"));
+    if (path.isEmpty())
+        return;
+    if (const auto error = SaveChartPng(path, Picture3->Image()))
+        warning_(SaveFailedText(path, *error));
+}
+
+void Form2::ShowBeamQuality()
+{
+    const auto quality = ComputeBeamQuality(module1_.Spectrum, module1_.MuEnAir, module1_.MuAl);
+    if (!quality) {
+        warning_(QStringLiteral("このスペクトルからは線質を求められません。"));
+        return;
+    }
+    if (!beamQuality_)
+        beamQuality_ = new BeamQualityDialog(this);
+    beamQuality_->Show(*quality);
+}
+
 void Form2::SetTabOrder()
 {
     // Each option group is one stop: only its selected button takes the focus by Tab.
@@ -320,6 +406,8 @@ void Form2::SetStartupErrorFunction(std::function<void(const QString&)> startupE
 
 void Form2::SetEndFunction(std::function<void()> end) { end_ = std::move(end); }
 
+void Form2::SetFileNameFunction(FileNameFunction fileName) { fileName_ = std::move(fileName); }
+
 void Form2::DrawChartFrame() { Picture3->DrawChartFrame(); }
 
 void Form2::ApplyDefaults()
@@ -346,8 +434,10 @@ void Form2::SelectOption5()
 void Form2::Command3Click()
 {
     // Only the chart and the defaults: the tables, ExposureAt1m and the result variables
-    // stay as they are.
+    // stay as they are. The spectrum Module1 keeps is no longer on the chart, so the menu
+    // has nothing to work on.
     DrawChartFrame();
+    SetChartMenuEnabled(false);
     ApplyDefaults();
 }
 

@@ -12,6 +12,7 @@
 #include "module1.h"
 #include "window.h"
 
+class QAction;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -20,6 +21,7 @@ class QRadioButton;
 
 namespace tavolin {
 
+class BeamQualityDialog;
 class Form9;
 class PushButton;
 class SpectrumChart;
@@ -44,10 +46,18 @@ public:
     void SetWarningFunction(std::function<void(const QString&)> warning);
     void SetStartupErrorFunction(std::function<void(const QString&)> startupError);
     void SetEndFunction(std::function<void()> end);
+    // Asks for the name of a file to save: caption, suggested name ("spectrum.csv"), name
+    // filter. Returns the chosen path, or the empty text when the user cancels. The default
+    // is a QFileDialog save dialog.
+    using FileNameFunction =
+        std::function<QString(const QString& caption, const QString& suggested, const QString& filter)>;
+    void SetFileNameFunction(FileNameFunction fileName);
 
     Module1& Model() { return module1_; }
     // The measured exposure dialog, or null before its first opening.
     Form9* MeasuredExposureDialog() const { return form9_.get(); }
+    // The beam quality dialog, or null before its first opening.
+    BeamQualityDialog* QualityDialog() const { return beamQuality_; }
 
     // Empties the chart: grid, axis texts and frame.
     void DrawChartFrame();
@@ -119,6 +129,12 @@ public:
     QLabel* Label34;
     QLabel* Label35;
 
+    // The chart's context menu. Each works on Module1's Spectrum, the last accepted one, and
+    // is enabled only while the chart shows it: from an accepted OK to the next reset.
+    QAction* SaveCsvAction;
+    QAction* SaveImageAction;
+    QAction* BeamQualityAction;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -131,6 +147,11 @@ private:
     void ApplyDefaults();
     void Command3Click();
     void Option4Click();
+    void BuildChartMenu();
+    void SetChartMenuEnabled(bool enabled);
+    void SaveSpectrumAsCsv();
+    void SaveChartAsImage();
+    void ShowBeamQuality();
 
     QLineEdit* TextBoxWidget(TextBox box) const;
     QLabel* ResultWidget(ResultLabel label) const;
@@ -140,6 +161,9 @@ private:
     std::function<void(const QString&)> warning_;
     std::function<void(const QString&)> startupError_;
     std::function<void()> end_;
+    FileNameFunction fileName_;
+    // A child window of this one, deleted with it.
+    BeamQualityDialog* beamQuality_ = nullptr;
     bool shownBefore_ = false;
 };
 

@@ -1,0 +1,93 @@
+#include "beamqualitydialog.h"
+
+#include <cmath>
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tavolin {
+
+namespace {
+
+const QString kAbsent = QStringLiteral("—");
+
+// QString::number with an explicit format never uses the locale: "2.345" everywhere.
+QString Fixed(double value, int decimals)
+{
+    return std::isfinite(value) ? QString::number(value, 'f', decimals) : kAbsent;
+}
+
+}  // namespace
+
+BeamQualityDialog::BeamQualityDialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("BeamQualityDialog"));
+    setWindowTitle(QStringLiteral("線質情報"));
+    setWindowModality(Qt::WindowModal);
+
+    auto* heading = new QLabel(QStringLiteral("最後に計算したスペクトルの線質\n"
+                                              "（空気カーマに対するアルミニウムの半価層）"),
+                               this);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(12);
+    struct Row {
+        QLabel** value;
+        const char* name;
+        QString caption;
+        QString unit;
+    };
+    const Row rows[] = {
+        {&Hvl1Value, "Hvl1Value", QStringLiteral("第1半価層 (HVL1)"), QStringLiteral("mm Al")},
+        {&Hvl2Value, "Hvl2Value", QStringLiteral("第2半価層 (HVL2)"), QStringLiteral("mm Al")},
+        {&HomogeneityValue, "HomogeneityValue", QStringLiteral("均等度 (HVL1/HVL2)"), QString()},
+        {&MeanEnergyValue, "MeanEnergyValue", QStringLiteral("平均エネルギー"), QStringLiteral("keV")},
+        {&EffectiveEnergyValue, "EffectiveEnergyValue", QStringLiteral("実効エネルギー"),
+         QStringLiteral("keV")},
+    };
+    int r = 0;
+    for (const Row& row : rows) {
+        auto* value = new QLabel(this);
+        value->setObjectName(QString::fromLatin1(row.name));
+        value->setTextFormat(Qt::PlainText);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // Room for "100.00" without the column moving between openings.
+        value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("0000.000")));
+        grid->addWidget(new QLabel(row.caption, this), r, 0);
+        grid->addWidget(value, r, 1);
+        grid->addWidget(new QLabel(row.unit, this), r, 2);
+        *row.value = value;
+        ++r;
+    }
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("閉じる"));
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
+    layout->addSpacing(6);
+    layout->addLayout(grid);
+    layout->addSpacing(6);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void BeamQualityDialog::Show(const BeamQuality& quality)
+{
+    Hvl1Value->setText(Fixed(quality.hvl1MmAl, 3));
+    Hvl2Value->setText(Fixed(quality.hvl2MmAl, 3));
+    HomogeneityValue->setText(Fixed(quality.homogeneity, 3));
+    MeanEnergyValue->setText(Fixed(quality.meanEnergyKeV, 2));
+    EffectiveEnergyValue->setText(
+        quality.effectiveEnergyKeV ? Fixed(*quality.effectiveEnergyKeV, 2) : kAbsent);
+    open();
+}
+
+}  // namespace tavolin

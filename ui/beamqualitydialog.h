@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDialog>
+
+#include "beamquality.h"
+
+class QLabel;
+
+namespace tavolin {
+
+// "線質情報": the beam quality of the spectrum last computed, as figures with units. It is
+// window-modal to the main window, so the spectrum it describes cannot change or be reset
+// while it is open, and it is opened with QDialog::open(), which returns at once.
+class BeamQualityDialog : public QDialog {
+public:
+    explicit BeamQualityDialog(QWidget* parent);
+
+    // Fills in the figures and opens the dialog: lengths in mm Al to 3 decimals, the
+    // homogeneity coefficient to 3, energies in keV to 2, and "—" for a figure that does
+    // not exist.
+    void Show(const BeamQuality& quality);
+
+    QLabel* Hvl1Value;
+    QLabel* Hvl2Value;
+    QLabel* HomogeneityValue;
+    QLabel* MeanEnergyValue;
+    QLabel* EffectiveEnergyValue;
+};
+
+}  // namespace tavolin
