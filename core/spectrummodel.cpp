@@ -1,8 +1,19 @@
 #include "spectrummodel.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "emissionkernel.h"
+
 namespace tavolin {
+
+namespace {
+
+// The highest bin the emission at V writes: the largest i with i <= 2V, or 1 when there is
+// none.
+int LastBin(double V) { return V >= 1 ? std::min(static_cast<int>(2 * V), 300) : 1; }
+
+}  // namespace
 
 std::vector<RectifierPhase> RectifierPhases(int rectifierType)
 {
@@ -32,34 +43,22 @@ std::vector<RectifierPhase> RectifierPhases(int rectifierType)
 
 void TargetEmission(double V, double cotA, const Grid& MuW, Grid& phase)
 {
-    // Thomson-Whiddington constant, keV^2 cm^2/g: (V^2 - T^2) / C is the mass depth at which
-    // an electron entering with V keV has slowed to T keV.
-    const double C = 141766 + 12157 * V - 111.046 * (V * V) + 0.552536 * (V * V * V) -
-                     0.000970158 * (V * V * V * V);
-
-    for (int i = 2; i <= 2 * V; ++i) {
-        const double E = 0.5 * i;
-        double sum = 0;
-        for (double T = E; T <= V; T = T + 0.5) {
-            const double r = E / T;
-            const double A = (0.03658 + 0.000029 * V) *
-                             (1 - 5.049 * r + 10.847 * (r * r) - 10.516 * (r * r * r) +
-                              3.842 * (r * r * r * r));
-            const double S = 1036.1 * std::exp(-0.04695 * T) + 202.41;
-            // Exit path to the target surface, cm (19.3 g/cm^3 is the density of tungsten).
-            const double d = cotA * (V * V - T * T) / (C * 19.3);
-            // 511 keV is the electron rest energy.
-            sum = sum + std::exp(-MuW[i] * d) * A * (1 + 511 / T) / S;
-        }
-        phase[i] = sum;
-    }
+    ThickTargetBremsstrahlung(V, cotA, MuW, phase);
 
     if (V > 70) {
         // Percentage of the bremsstrahlung total emitted as K lines.
         const double KF = (std::sqrt(8.79856 * V - 595.149) - 4.55528) / 4.39928;
-        double B = 0;
-        for (int i = 2; i <= 2 * V; ++i)
-            B = B + phase[i];
+        // Four partial sums, so that the additions do not wait for one another.
+        const int last = LastBin(V);
+        std::array<double, 4> part{};
+        int i = 2;
+        for (; i + 3 <= last; i += 4) {
+            for (int k = 0; k < 4; ++k)
+                part[k] = part[k] + phase[i + k];
+        }
+        for (; i <= last; ++i)
+            part[0] = part[0] + phase[i];
+        const double B = (part[0] + part[1]) + (part[2] + part[3]);
         const double P = 0.01 * KF * B;
         phase[116] = phase[116] + 0.2908 * P;  // K-alpha2, 58.0 keV
         phase[119] = phase[119] + 0.5048 * P;  // K-alpha1, 59.5 keV
@@ -77,10 +76,12 @@ double AverageTubeEmission(double kVp, double cotA, int rectifierType, const Gri
         count = count + 1;
         V = p.voltageFraction * kVp;
         TargetEmission(V, cotA, MuW, phase);
-        for (int i = 2; i <= 2 * V; ++i)
+        const int last = LastBin(V);
+        for (int i = 2; i <= last; ++i)
             spectrum[i] = spectrum[i] + p.weight * phase[i];
     }
-    for (int i = 2; i <= 2 * V; ++i)
+    const int last = LastBin(V);
+    for (int i = 2; i <= last; ++i)
         spectrum[i] = spectrum[i] / count;
     return V;
 }
