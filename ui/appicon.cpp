@@ -4,8 +4,10 @@ namespace tavolin {
 
 QIcon ApplicationIcon()
 {
+    // Adding a file decodes it at once, and start-up waits for that; the window system only
+    // asks for small sizes here, while desktops take the large ones from the installed icons.
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
+    for (int size : {16, 32, 48, 64})
         icon.addFile(QStringLiteral(":/tavolin/icons/tavolin-%1.png").arg(size), QSize(size, size));
     return icon;
 }
