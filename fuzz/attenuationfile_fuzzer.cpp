@@ -1,0 +1,79 @@
+// The attenuation-file loader on arbitrary file contents, through Module1::LoadDataFiles
+// with the shipped tube output file beside it: either six complete, finite tables or a clear
+// error naming the file and the place, with every Module1 variable left as it was.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include <unistd.h>
+
+#include "datalocation.h"
+#include "errorcheck.h"
+#include "fuzzcheck.h"
+#include "module1.h"
+#include "module1snapshot.h"
+#include "shippedtables.h"
+#include "textwindow.h"
+
+namespace {
+
+using namespace tavolin;
+namespace fs = std::filesystem;
+
+fs::path dir;
+
+void RemoveDirectory()
+{
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // One directory per process, so that parallel workers do not share their files; in
+    // memory when /dev/shm exists, as every input is written to a file.
+    const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    dir = base / ("tavolin-fuzz-attenuation-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::atexit(RemoveDirectory);
+    fs::copy_file(fs::path(TAVOLIN_DATA_DIR) / kOutputFileName, dir / kOutputFileName,
+                  fs::copy_options::overwrite_existing);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::string path = (dir / kAttenuationFileName).string();
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+
+    TextWindow window;
+    Module1 m(window);
+    Require(!LoadShippedTables(m), "the shipped data files do not load");
+    const Module1Snapshot before(m);
+    if (const auto error = m.LoadDataFiles(dir)) {
+        const std::string problems = DataFileErrorProblems(*error, text, path, 2100, 1);
+        Require(problems.empty(), "unclear error: " + problems + "\n" + error->Message());
+        Require(!CheckMessageText() || IsDisplayableText(error->Message()),
+                "the message is not displayable text (invalid UTF-8 or control characters)");
+        const std::string changed = before.Differences(Module1Snapshot(m));
+        Require(changed.empty(), "a failed load changed " + changed);
+        return 0;
+    }
+    for (const Grid* g : {&m.MuW, &m.MuAl, &m.MuCu, &m.MuSpare, &m.MuEnAir, &m.MuEnWater}) {
+        Require((*g)[0] == 0, "slot 0 of a coefficient table is not 0");
+        for (double v : *g)
+            Require(std::isfinite(v), "a loaded coefficient is not finite");
+    }
+    return 0;
+}

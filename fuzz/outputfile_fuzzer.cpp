@@ -1,0 +1,86 @@
+// The tube-output-file loader on arbitrary file contents, through Module1::LoadDataFiles:
+// either a complete table with finite values and strictly ascending voltages reaching
+// 150 kV, or a clear error naming the file and the place, with every Module1 variable left as
+// it was. The attenuation file beside it is the smallest valid one (2100 commas: 2100 empty
+// fields, all zero), so that a failure after a successful attenuation load shows if it leaks those zeros.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include <unistd.h>
+
+#include "datalocation.h"
+#include "errorcheck.h"
+#include "fuzzcheck.h"
+#include "module1.h"
+#include "module1snapshot.h"
+#include "shippedtables.h"
+#include "textwindow.h"
+
+namespace {
+
+using namespace tavolin;
+namespace fs = std::filesystem;
+
+fs::path dir;
+
+void RemoveDirectory()
+{
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    dir = base / ("tavolin-fuzz-output-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::atexit(RemoveDirectory);
+    std::ofstream(dir / kAttenuationFileName, std::ios::binary | std::ios::trunc) << std::string(2100, ',');
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::string path = (dir / kOutputFileName).string();
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+
+    TextWindow window;
+    Module1 m(window);
+    Require(!LoadShippedTables(m), "the shipped data files do not load");
+    const Module1Snapshot before(m);
+    if (const auto error = m.LoadDataFiles(dir)) {
+        const std::string problems = DataFileErrorProblems(*error, text, path, 54, 2);
+        Require(problems.empty(), "unclear error: " + problems + "\n" + error->Message());
+        Require(!CheckMessageText() || IsDisplayableText(error->Message()),
+                "the message is not displayable text (invalid UTF-8 or control characters)");
+        const std::string changed = before.Differences(Module1Snapshot(m));
+        Require(changed.empty(), "a failed load changed " + changed);
+        return 0;
+    }
+    for (int c = 1; c <= 4; ++c) {
+        Require(m.OutputTable[c][0] == 0, "row 0 of the output table is not 0");
+        for (int k = 1; k <= 12; ++k)
+            Require(std::isfinite(m.OutputTable[c][k]), "a loaded output value is not finite");
+    }
+    Require(m.OutputTable[0] == (std::array<double, 13>{}), "column 0 of the output table is not 0");
+    for (int k = 2; k <= 12; ++k)
+        Require(m.OutputTable[1][k] > m.OutputTable[1][k - 1], "the loaded voltages are not ascending");
+    Require(m.OutputTable[1][12] >= 150, "the loaded voltages stop below 150 kV");
+    Require(m.RefAl[0] == 0 && m.RefCu[0] == 0, "slot 0 of the reference filtrations is not 0");
+    for (int k = 1; k <= 3; ++k)
+        Require(std::isfinite(m.RefAl[k]) && std::isfinite(m.RefCu[k]),
+                "a reference filtration is not finite");
+    return 0;
+}
