@@ -11,13 +11,58 @@ namespace tavolin {
 
 namespace {
 
-// The field as quoted in a message: long fields are cut, so that a runaway field does not
-// swamp the message box.
+// The field as quoted in a message: at most 40 characters, so that a runaway field does not
+// swamp the message box, and only displayable text: a control byte, or a byte that is not
+// part of valid UTF-8 (a binary, UTF-16 or Shift-JIS file), is shown as \xNN.
 std::string Quote(std::string_view field)
 {
-    constexpr std::size_t kMax = 40;
-    std::string s = "\"" + std::string(field.substr(0, kMax));
-    if (field.size() > kMax)
+    constexpr std::size_t kMaxCharacters = 40;
+    std::string s = "\"";
+    std::size_t characters = 0;
+    std::size_t k = 0;
+    const auto escape = [&](unsigned char c) {
+        static const char* hex = "0123456789ABCDEF";
+        s += "\\x";
+        s.push_back(hex[c >> 4]);
+        s.push_back(hex[c & 0xF]);
+    };
+    while (k < field.size() && characters < kMaxCharacters) {
+        const auto c = static_cast<unsigned char>(field[k]);
+        ++characters;
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7F)
+                escape(c);
+            else
+                s.push_back(static_cast<char>(c));
+            ++k;
+            continue;
+        }
+        std::size_t length = 0;
+        char32_t cp = 0;
+        char32_t least = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2, cp = c & 0x1F, least = 0x80;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3, cp = c & 0x0F, least = 0x800;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4, cp = c & 0x07, least = 0x10000;
+        }
+        bool valid = length > 0 && k + length <= field.size();
+        for (std::size_t j = 1; valid && j < length; ++j) {
+            const auto d = static_cast<unsigned char>(field[k + j]);
+            valid = (d & 0xC0) == 0x80;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        valid = valid && cp >= least && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF) && cp >= 0xA0;
+        if (valid) {
+            s.append(field.substr(k, length));
+            k += length;
+        } else {
+            escape(c);
+            ++k;
+        }
+    }
+    if (k < field.size())
         s += "…";
     return s + "\"";
 }

@@ -18,6 +18,9 @@ constexpr const char* kSpectrumNotFinite =
     "付加フィルタ・固有ろ過を 0 以上に、ターゲット角度を 0° より大きく 90° 以下にしてください。";
 constexpr const char* kNothingTransmitted =
     "フィルタが厚すぎるため、透過する光子がありません。付加フィルタか固有ろ過を薄くしてください。";
+constexpr const char* kNoAirAbsorption =
+    "Mus2018.dat の空気の質量エネルギー吸収係数がこのスペクトルの範囲ですべて 0 のため、"
+    "空気カーマを計算できません。Mus2018.dat の 6 列目を見直してください。";
 constexpr const char* kReferenceRefused =
     "出力データの基準濾過での空気カーマが 0 か数値の範囲外のため、濾過補正ができません。"
     "default-output.op の基準濾過（Al, Cu の mm）を見直してください。";
@@ -116,7 +119,12 @@ bool Module1::ComputeSpectrum()
         return false;
     }
     if (sumRef == 0 || !std::isfinite(sumRef) || !std::isfinite(filterCorrection)) {
-        form_.ShowWarning(kReferenceRefused);
+        // Both kerma weights vanish when the air coefficients do: then the attenuation file,
+        // not the reference filtration, is what the user has to mend.
+        bool airAbsorbs = false;
+        for (int i = 2; i <= 2 * kVp; ++i)
+            airAbsorbs = airAbsorbs || MuEnAir[i] != 0;
+        form_.ShowWarning(airAbsorbs ? kReferenceRefused : kNoAirAbsorption);
         BlankResults();
         return false;
     }
