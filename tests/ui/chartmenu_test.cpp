@@ -20,7 +20,7 @@
 #include "beamquality.h"
 #include "beamqualitydialog.h"
 #include "form2.h"
-#include "headlesswindow.h"
+#include "textwindow.h"
 #include "module1.h"
 #include "pushbutton.h"
 #include "spectrumchart.h"
@@ -72,7 +72,7 @@ void Enter(Form2& f, const Inputs& in)
 // The spectrum a window-less Module1 computes for the same inputs.
 Grid HeadlessSpectrum(const Inputs& in)
 {
-    HeadlessWindow window;
+    TextWindow window;
     Module1 model(window);
     if (model.LoadDataFiles(ShippedDataDir().toStdString()))
         qFatal("the shipped data files do not load");

@@ -17,7 +17,7 @@
 
 #include "form2.h"
 #include "form9.h"
-#include "headlesswindow.h"
+#include "textwindow.h"
 #include "module1.h"
 #include "pushbutton.h"
 #include "spectrumchart.h"
@@ -77,7 +77,7 @@ int DarkPixels(const Form2& f, QRectF user)
 
 // The same inputs through a window-less Module1: the core computation the OK runs.
 struct Headless {
-    HeadlessWindow window;
+    TextWindow window;
     Module1 model{window};
     bool computed = false;
 };
