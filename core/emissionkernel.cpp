@@ -32,13 +32,12 @@ constexpr int kMaxBlocks = (300 + kBlock - 1) / kBlock;
 
 constexpr Lanes Broadcast(double x) { return Lanes{} + x; }
 
+// The vector helpers take and give their vectors by reference: the baseline clone of the
+// kernel has no AVX, and a 32-byte vector passed by value there would change the calling
+// convention (clang refuses it outright). Inlined, they cost nothing.
+
 // Four consecutive doubles, wherever they lie.
-inline Lanes Load(const double* p)
-{
-    Lanes x;
-    std::memcpy(&x, p, sizeof x);
-    return x;
-}
+inline void Load(const double* p, Lanes& x) { std::memcpy(&x, p, sizeof x); }
 
 // e^y to about one ulp in every lane, for every y: 0 below -708, where e^y is about the
 // smallest normal double and here only ever weights terms negligible beside others, infinity
@@ -50,7 +49,7 @@ inline Lanes Load(const double* p)
 // Taylor series to r^12 (the next term is below 1.7e-16 relative), in Estrin's order, which
 // needs five multiply-adds in a row instead of Horner's twelve; 2^(n-1) is put into the
 // exponent bits, which covers n up to 1024 and lets the product overflow as e^y does.
-inline Lanes Exp(Lanes y)
+inline void Exp(const Lanes& y, Lanes& out)
 {
     // Adding 1.5 * 2^52 rounds to an integer (the spacing of doubles there is 1) and leaves
     // that integer in the low bits.
@@ -83,13 +82,13 @@ inline Lanes Exp(Lanes y)
     const LaneBits bits = (std::bit_cast<LaneBits>(shifted) + 1022) << 52;
     const Lanes e = twiceExpR * std::bit_cast<Lanes>(bits);
     const Lanes finite = y < -708.0 ? Lanes{} : e;
-    return y > 710.0 ? Broadcast(__builtin_inf()) : finite;
+    out = y > 710.0 ? Broadcast(__builtin_inf()) : finite;
 }
 
 // e^x - 1, accurate to a few ulp also where e^x is close to 1 and Exp(x) - 1 would lose
 // digits: near 0 (|x| <= 0.35) the Taylor series to x^14, whose next term is below 1.4e-17
 // relative; elsewhere the subtraction loses at most a factor 2.4.
-inline Lanes ExpM1(Lanes x)
+inline void ExpM1(const Lanes& x, Lanes& out)
 {
     Lanes p = Broadcast(1.0 / 87178291200.0);  // 1/14!
     p = p * x + 1.0 / 6227020800.0;
@@ -106,7 +105,9 @@ inline Lanes ExpM1(Lanes x)
     p = p * x + 0.5;
     p = p * x + 1.0;
     const Lanes series = p * x;
-    return (x >= -0.35) & (x <= 0.35) ? series : Exp(x) - 1.0;
+    Lanes e;
+    Exp(x, e);
+    out = ((x >= -0.35) & (x <= 0.35)) ? series : e - 1.0;
 }
 
 // The factor of the bremsstrahlung term that depends on the photon and electron energies
@@ -222,7 +223,7 @@ void ThickTargetBremsstrahlung(double V, double cotA, const Grid& MuW, Grid& pha
         for (int v = 0; v < kVectors; ++v) {
             for (int l = 0; l < kLanes; ++l)
                 a[v][l] = MuW[std::min(first + v * kLanes + l, 300)] * kappa;
-            d[v] = ExpM1(-0.5 * a[v]);
+            ExpM1(-0.5 * a[v], d[v]);
         }
 
         // The exact exponentials of every block first: they do not depend on one another, so
@@ -235,8 +236,8 @@ void ThickTargetBremsstrahlung(double V, double cotA, const Grid& MuW, Grid& pha
             const double T = 0.5 * top;
             const double depth = V * V - T * T;
             for (int v = 0; v < kVectors; ++v) {
-                gStart[blocks][v] = Exp(-a[v] * step);
-                fTop[blocks][v] = Exp(-a[v] * depth);
+                Exp(-a[v] * step, gStart[blocks][v]);
+                Exp(-a[v] * depth, fTop[blocks][v]);
             }
         }
 
@@ -248,13 +249,15 @@ void ThickTargetBremsstrahlung(double V, double cotA, const Grid& MuW, Grid& pha
             std::array<Lanes, kVectors> r, g;
             const double* P = shapes.Row(first, bottom);
             for (int v = 0; v < kVectors; ++v) {
-                r[v] = Load(P + v * kLanes);
+                Load(P + v * kLanes, r[v]);
                 g[v] = gStart[b][v];
             }
             for (int j = bottom + 1; j <= top; ++j) {
                 P += kStrip;
                 for (int v = 0; v < kVectors; ++v) {
-                    r[v] = Load(P + v * kLanes) + g[v] * r[v];
+                    Lanes shape;
+                    Load(P + v * kLanes, shape);
+                    r[v] = shape + g[v] * r[v];
                     g[v] = g[v] + g[v] * d[v];
                 }
             }
