@@ -17,6 +17,7 @@
 #include "datalocation.h"
 #include "errorcheck.h"
 #include "fuzzcheck.h"
+#include "fuzzedload.h"
 #include "module1.h"
 #include "module1snapshot.h"
 #include "shippedtables.h"
@@ -51,24 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const std::string path = (dir / kOutputFileName).string();
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    }
-
     TextWindow window;
     Module1 m(window);
-    Require(!LoadShippedTables(m), "the shipped data files do not load");
-    const Module1Snapshot before(m);
-    if (const auto error = m.LoadDataFiles(dir)) {
-        const std::string problems = DataFileErrorProblems(*error, text, path, 54, 2);
-        Require(problems.empty(), "unclear error: " + problems + "\n" + error->Message());
-        Require(!CheckMessageText() || IsDisplayableText(error->Message()),
-                "the message is not displayable text (invalid UTF-8 or control characters)");
-        const std::string changed = before.Differences(Module1Snapshot(m));
-        Require(changed.empty(), "a failed load changed " + changed);
+    if (!LoadFuzzedFile(m, dir, text, path, 54, 2))
         return 0;
-    }
     for (int c = 1; c <= 4; ++c) {
         Require(m.OutputTable[c][0] == 0, "row 0 of the output table is not 0");
         for (int k = 1; k <= 12; ++k)
