@@ -1,3 +1,7 @@
+#include <thread>
+
+#include <fontconfig/fontconfig.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QLibraryInfo>
@@ -13,7 +17,13 @@
 
 int main(int argc, char* argv[])
 {
+    // fontconfig reads its configuration and font caches on first use, some ten milliseconds
+    // of start-up. Read on a second thread while the application object connects to the
+    // display, they are ready when the first window asks for a font; Qt's own FcInit then
+    // finds the configuration loaded.
+    std::thread fontconfigInit([] { FcInit(); });
     QApplication app(argc, argv);
+    fontconfigInit.join();
     QApplication::setApplicationName(QStringLiteral("tavolin"));
 
     // Qt's file dialog keeps its history in a settings file; the program keeps no state

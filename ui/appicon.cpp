@@ -1,14 +1,30 @@
 #include "appicon.h"
 
+#include <QImageReader>
+
 namespace tavolin {
+
+namespace {
+
+// Reads one of the program's own PNG images. Naming the format keeps Qt from loading and
+// asking every image-format plug-in whether it knows the file, which costs start-up more than
+// decoding the image does.
+QPixmap ReadPng(const QString& path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+}  // namespace
 
 QIcon ApplicationIcon()
 {
-    // Adding a file decodes it at once, and start-up waits for that; the window system only
-    // asks for small sizes here, while desktops take the large ones from the installed icons.
+    // The window system only asks for small sizes here, while desktops take the large ones
+    // from the installed icons.
     QIcon icon;
     for (int size : {16, 32, 48, 64})
-        icon.addFile(QStringLiteral(":/tavolin/icons/tavolin-%1.png").arg(size), QSize(size, size));
+        icon.addPixmap(ReadPng(QStringLiteral(":/tavolin/icons/tavolin-%1.png").arg(size)));
     return icon;
 }
 
@@ -16,7 +32,7 @@ QPixmap Picture1Image(QSize logicalSize, double devicePixelRatio)
 {
     QIcon image;
     for (int size : {32, 64})
-        image.addFile(QStringLiteral(":/tavolin/icons/picture1-%1.png").arg(size), QSize(size, size));
+        image.addPixmap(ReadPng(QStringLiteral(":/tavolin/icons/picture1-%1.png").arg(size)));
     return image.pixmap(logicalSize, devicePixelRatio);
 }
 

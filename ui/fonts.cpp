@@ -1,6 +1,8 @@
 #include "fonts.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QHash>
 #include <QStringList>
 
 namespace tavolin {
@@ -27,16 +29,40 @@ void InstallFontSubstitutions()
                                 QStringLiteral("Noto Serif CJK JP")});
 }
 
+QStringList InstalledFamilies(const QString& family)
+{
+    // Resolved once per family: the fonts installed do not change while the program runs.
+    static QHash<QString, QStringList> resolved;
+    if (const auto known = resolved.constFind(family); known != resolved.constEnd())
+        return *known;
+
+    QStringList families;
+    QStringList candidates{family};
+    candidates += QFont::substitutes(family);
+    for (const QString& candidate : candidates) {
+        if (!QFontDatabase::hasFamily(candidate))
+            continue;
+        families << candidate;
+        if (QFontDatabase::writingSystems(candidate).contains(QFontDatabase::Japanese))
+            break;
+    }
+    if (families.isEmpty())
+        families << family;
+    resolved.insert(family, families);
+    return families;
+}
+
 void UseJapaneseApplicationFont()
 {
     QFont font = QApplication::font();
-    font.setFamilies({MeiryoFamily()});
+    font.setFamilies(InstalledFamilies(MeiryoFamily()));
     QApplication::setFont(font);
 }
 
 QFont DesignFont(const QString& family, double points)
 {
-    QFont font(family);
+    QFont font;
+    font.setFamilies(InstalledFamilies(family));
     font.setPointSizeF(points);
     return font;
 }

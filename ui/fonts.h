@@ -19,13 +19,23 @@ QString TimesFamily();       // "Times New Roman"
 // glyph shapes for the Japanese texts.
 void InstallFontSubstitutions();
 
+// The installed families a design family is drawn with: the design family itself when it
+// is installed, else its installed substitutes, in order, up to and including the first
+// one with Japanese glyphs; the design family alone when none is installed. A font that
+// names installed families spares Qt, for every script of every text, a fontconfig search
+// for fallbacks of the absent design family (about a millisecond each, dozens of them at
+// start-up), and ending the list at a Japanese font spares it the search for fallbacks
+// that the Japanese texts never need. Resolved once per family; call after
+// InstallFontSubstitutions.
+QStringList InstalledFamilies(const QString& family);
+
 // Makes the application's default font, which message boxes and tool tips use, Meiryo at
 // the platform's default size, so that their Japanese texts too are drawn with Japanese
 // glyphs whatever the locale. Call after InstallFontSubstitutions.
 void UseJapaneseApplicationFont();
 
-// A font of one of the families above at a size in points (1/72 inch; 15.75 pt is 21
-// logical pixels at 96 logical dpi).
+// A font of one of the families above, by its installed families, at a size in points
+// (1/72 inch; 15.75 pt is 21 logical pixels at 96 logical dpi).
 QFont DesignFont(const QString& family, double points);
 
 }  // namespace tavolin

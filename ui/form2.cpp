@@ -83,7 +83,7 @@ Form2::Form2()
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral(" Tavolin"));
-    setWindowIcon(ApplicationIcon());
+    // The window icon is the application's (set with the appearance).
     // The listed outer size 15075 x 11265 twips is given to the client area: taken as the
     // outer size, a window frame would cut off Command2 and Picture1 at y = 11160 twips.
     setFixedSize(TwipsToPixels(15075), TwipsToPixels(11265));

@@ -98,7 +98,8 @@ void SpectrumChart::PaintFrame()
         p.drawLine(ToDevice(kLeft, y), ToDevice(kRight, y));
 
     // Times New Roman 15.75 pt is 21 logical pixels; the image is in device pixels.
-    QFont font(TimesFamily());
+    QFont font;
+    font.setFamilies(InstalledFamilies(TimesFamily()));
     font.setPixelSize(static_cast<int>(std::lround(21 * devicePixelRatioF())));
     p.setFont(font);
     p.setPen(kBlack);

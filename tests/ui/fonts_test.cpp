@@ -130,6 +130,38 @@ private Q_SLOTS:
         QCOMPARE(GlyphFamilies(DesignFont(family, 12), text), QStringList{FirstInstalled(expectedFrom)});
     }
 
+    // The fonts name installed families only, and end at the first with Japanese glyphs.
+    void installedFamilies_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("メイリオ") << MeiryoFamily() << QStringList{"Noto Sans CJK JP"};
+        QTest::newRow("HG丸ｺﾞｼｯｸM-PRO") << MaruGothicFamily() << QStringList{"MotoyaLMaru"};
+        QTest::newRow("ＭＳ ゴシック") << MsGothicFamily() << QStringList{"IPAGothic"};
+        QTest::newRow("Times New Roman") << TimesFamily()
+                                         << QStringList{"Liberation Serif", "IPAMincho"};
+        QTest::newRow("installed, no substitutes") << "Liberation Serif"
+                                                   << QStringList{"Liberation Serif"};
+        QTest::newRow("nothing installed") << "No Such Family" << QStringList{"No Such Family"};
+    }
+
+    void installedFamilies()
+    {
+        QFETCH(QString, family);
+        QFETCH(QStringList, expected);
+        for (const QString& f : expected)
+            QVERIFY2(f == family || QFontDatabase::hasFamily(f),
+                     qPrintable(f + QStringLiteral(" is not installed (scripts/setup installs it)")));
+        // Family names match without regard to case; Qt keeps substitutes in lower case.
+        const auto lower = [](QStringList names) {
+            for (QString& name : names)
+                name = name.toLower();
+            return names;
+        };
+        QCOMPARE(lower(InstalledFamilies(family)), lower(expected));
+        QCOMPARE(lower(DesignFont(family, 12).families()), lower(expected));
+    }
+
     void messageBoxesAndToolTips()
     {
         // They are drawn in the application's default font.
