@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QStringList>
 
 namespace tavolin {
@@ -32,7 +34,10 @@ void InstallFontSubstitutions()
 QStringList InstalledFamilies(const QString& family)
 {
     // Resolved once per family: the fonts installed do not change while the program runs.
+    // Start-up resolves them on a second thread.
+    static QMutex mutex;
     static QHash<QString, QStringList> resolved;
+    const QMutexLocker lock(&mutex);
     if (const auto known = resolved.constFind(family); known != resolved.constEnd())
         return *known;
 
@@ -64,6 +69,16 @@ QFont DesignFont(const QString& family, double points)
     QFont font;
     font.setFamilies(InstalledFamilies(family));
     font.setPointSizeF(points);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
+QFont SingleFaceDesignFont(const QString& family, double points)
+{
+    QFont font = DesignFont(family, points);
+    const QString first = InstalledFamilies(family).constFirst();
+    if (QFontDatabase::writingSystems(first).contains(QFontDatabase::Japanese))
+        font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoFontMerging));
     return font;
 }
 

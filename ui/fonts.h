@@ -25,7 +25,7 @@ void InstallFontSubstitutions();
 // names installed families spares Qt, for every script of every text, a fontconfig search
 // for fallbacks of the absent design family (about a millisecond each, dozens of them at
 // start-up), and ending the list at a Japanese font spares it the search for fallbacks
-// that the Japanese texts never need. Resolved once per family; call after
+// that the Japanese texts never need. Resolved once per family; thread-safe; call after
 // InstallFontSubstitutions.
 QStringList InstalledFamilies(const QString& family);
 
@@ -37,5 +37,12 @@ void UseJapaneseApplicationFont();
 // A font of one of the families above, by its installed families, at a size in points
 // (1/72 inch; 15.75 pt is 21 logical pixels at 96 logical dpi).
 QFont DesignFont(const QString& family, double points);
+
+// DesignFont drawn with its first installed font alone, for texts that font covers in full.
+// Qt otherwise opens one face per script of a text (Latin, Han, Kana, full-width forms…)
+// for a font that fontconfig does not list as Latin, MotoyaLMaru among them: four faces
+// where one does. Falls back to DesignFont when that first font has no Japanese glyphs,
+// since the substitutes after it are then needed for the Japanese characters.
+QFont SingleFaceDesignFont(const QString& family, double points);
 
 }  // namespace tavolin

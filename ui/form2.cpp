@@ -87,13 +87,15 @@ Form2::Form2()
     // The listed outer size 15075 x 11265 twips is given to the client area: taken as the
     // outer size, a window frame would cut off Command2 and Picture1 at y = 11160 twips.
     setFixedSize(TwipsToPixels(15075), TwipsToPixels(11265));
-    setFont(DesignFont(TimesFamily(), 9.75));
 
     BuildSettings();
     BuildChartAndButtons();
     BuildResults();
     BuildChartMenu();
     SetTabOrder();
+    // The form's own font comes last: every control has a font of its own, and a control
+    // built under the form's font would first measure itself in it for nothing.
+    setFont(DesignFont(TimesFamily(), 9.75));
 
     // A refused OK leaves the menu as it was: Module1 still holds the spectrum it held.
     connect(Command5, &QAbstractButton::clicked, this, [this] {
@@ -115,8 +117,10 @@ Form2::~Form2() = default;
 
 void Form2::BuildSettings()
 {
-    const QFont h1425 = DesignFont(MaruGothicFamily(), 14.25);
-    const QFont h12 = DesignFont(MaruGothicFamily(), 12);
+    // The rounded Gothic captions are drawn in one face; the tests check that it has every
+    // character of them.
+    const QFont h1425 = SingleFaceDesignFont(MaruGothicFamily(), 14.25);
+    const QFont h12 = SingleFaceDesignFont(MaruGothicFamily(), 12);
     const QFont m1575 = DesignFont(MeiryoFamily(), 15.75);
     const QFont m1425 = DesignFont(MeiryoFamily(), 14.25);
     const QFont t1425 = DesignFont(TimesFamily(), 14.25);
@@ -209,6 +213,7 @@ void Form2::BuildChartAndButtons()
     Picture3->setObjectName(QStringLiteral("Picture3"));
     Picture3->setFont(DesignFont(TimesFamily(), 15.75));
     Picture3->setGeometry(TwipsRect(6600, 840, 7575, 5895));
+    Picture3->PrepareEmptyChart();
 
     Command5 = MakeButton(this, "Command5", QStringLiteral("OK"), TwipsRect(6600, 6840, 5415, 615),
                           m1575, kButtonYellow);

@@ -37,6 +37,49 @@ QPen CosmeticPen(const QColor& colour, int widthDevicePixels)
     return pen;
 }
 
+// The empty chart at a device size and pixel ratio: white, the grey grid, the axis texts
+// and the frame. It reads nothing of the widget, so another thread can draw it.
+QImage EmptyChart(QSize deviceSize, double ratio)
+{
+    QImage image(deviceSize, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    const auto toDevice = [&image](double x, double y) {
+        return QPointF(x * image.width() / kUserWidth, y * image.height() / kUserHeight);
+    };
+
+    p.setPen(CosmeticPen(kGrey, 1));
+    for (int x = 1300; x <= 5200; x += 300)  // every 10 keV from 10 to 140 keV
+        p.drawLine(toDevice(x, kTop), toDevice(x, kBottom));
+    for (int y = 300; y <= 1900; y += 200)  // every tenth of the height
+        p.drawLine(toDevice(kLeft, y), toDevice(kRight, y));
+
+    // Times New Roman 15.75 pt is 21 logical pixels; the image is in device pixels.
+    QFont font;
+    font.setFamilies(InstalledFamilies(TimesFamily()));
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    font.setPixelSize(static_cast<int>(std::lround(21 * ratio)));
+    p.setFont(font);
+    p.setPen(kBlack);
+    const double ascent = p.fontMetrics().ascent();
+    struct Text {
+        const char* text;
+        double x, y;
+    };
+    // Each text is placed by the top-left corner of its line.
+    for (const Text& t : {Text{"0", 1000, 2120}, Text{"50", 2450, 2120}, Text{"100", 3900, 2120},
+                          Text{"150", 5400, 2120}, Text{"Photon energy (E) in keV", 2800, 2250},
+                          Text{"Relative", 50, 300}, Text{"Photon", 80, 500},
+                          Text{"Fluence", 80, 700}}) {
+        p.drawText(toDevice(t.x, t.y) + QPointF(0, ascent), QString::fromLatin1(t.text));
+    }
+
+    p.setPen(CosmeticPen(kBlack, 2));
+    p.drawRect(QRectF(toDevice(kLeft, kTop), toDevice(kRight, kBottom)));
+    p.end();
+    return image;
+}
+
 }  // namespace
 
 SpectrumChart::SpectrumChart(QWidget* parent) : QWidget(parent)
@@ -56,6 +99,12 @@ QSize SpectrumChart::DeviceSize() const
 QPointF SpectrumChart::ToDevice(double x, double y) const
 {
     return QPointF(x * image_.width() / kUserWidth, y * image_.height() / kUserHeight);
+}
+
+void SpectrumChart::PrepareEmptyChart()
+{
+    emptyChartRatio_ = devicePixelRatioF();
+    pendingEmptyChart_ = std::async(std::launch::async, EmptyChart, DeviceSize(), emptyChartRatio_);
 }
 
 void SpectrumChart::DrawChartFrame()
@@ -80,44 +129,16 @@ void SpectrumChart::PlotSpectrum(const std::array<double, 301>& spectrum, double
 
 void SpectrumChart::Render()
 {
-    image_ = QImage(DeviceSize(), QImage::Format_RGB32);
-    PaintFrame();
+    if (pendingEmptyChart_.valid())
+        emptyChart_ = pendingEmptyChart_.get();
+    const double ratio = devicePixelRatioF();
+    if (emptyChart_.size() != DeviceSize() || emptyChartRatio_ != ratio) {
+        emptyChartRatio_ = ratio;
+        emptyChart_ = EmptyChart(DeviceSize(), ratio);
+    }
+    image_ = emptyChart_.copy();
     for (const Curve& curve : curves_)
         PaintCurve(curve);
-}
-
-void SpectrumChart::PaintFrame()
-{
-    image_.fill(Qt::white);
-    QPainter p(&image_);
-
-    p.setPen(CosmeticPen(kGrey, 1));
-    for (int x = 1300; x <= 5200; x += 300)  // every 10 keV from 10 to 140 keV
-        p.drawLine(ToDevice(x, kTop), ToDevice(x, kBottom));
-    for (int y = 300; y <= 1900; y += 200)  // every tenth of the height
-        p.drawLine(ToDevice(kLeft, y), ToDevice(kRight, y));
-
-    // Times New Roman 15.75 pt is 21 logical pixels; the image is in device pixels.
-    QFont font;
-    font.setFamilies(InstalledFamilies(TimesFamily()));
-    font.setPixelSize(static_cast<int>(std::lround(21 * devicePixelRatioF())));
-    p.setFont(font);
-    p.setPen(kBlack);
-    const double ascent = p.fontMetrics().ascent();
-    struct Text {
-        const char* text;
-        double x, y;
-    };
-    // Each text is placed by the top-left corner of its line.
-    for (const Text& t : {Text{"0", 1000, 2120}, Text{"50", 2450, 2120}, Text{"100", 3900, 2120},
-                          Text{"150", 5400, 2120}, Text{"Photon energy (E) in keV", 2800, 2250},
-                          Text{"Relative", 50, 300}, Text{"Photon", 80, 500},
-                          Text{"Fluence", 80, 700}}) {
-        p.drawText(ToDevice(t.x, t.y) + QPointF(0, ascent), QString::fromLatin1(t.text));
-    }
-
-    p.setPen(CosmeticPen(kBlack, 2));
-    p.drawRect(QRectF(ToDevice(kLeft, kTop), ToDevice(kRight, kBottom)));
 }
 
 void SpectrumChart::PaintCurve(const Curve& curve)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <future>
 #include <vector>
 
 #include <QImage>
@@ -15,6 +16,11 @@ namespace tavolin {
 class SpectrumChart : public QWidget {
 public:
     explicit SpectrumChart(QWidget* parent);
+
+    // Starts drawing the empty chart (grid, axis texts and frame) for the chart's present
+    // size on another thread, so that the first DrawChartFrame finds it ready. Call once the
+    // chart has its geometry.
+    void PrepareEmptyChart();
 
     // Clears the chart and draws the grid, the axis texts and the frame.
     void DrawChartFrame();
@@ -43,10 +49,14 @@ private:
 
     QSize DeviceSize() const;
     void Render();
-    void PaintFrame();
     void PaintCurve(const Curve& curve);
 
     QImage image_;
+    // The empty chart, drawn once per device size and pixel ratio and copied on every
+    // clear; `pendingEmptyChart_` holds it while another thread draws it.
+    QImage emptyChart_;
+    double emptyChartRatio_ = 0;
+    std::future<QImage> pendingEmptyChart_;
     // The curves drawn since the last DrawChartFrame, so that the image can be drawn again
     // at a new device pixel ratio (the window moved to a screen of another scale).
     std::vector<Curve> curves_;

@@ -49,9 +49,11 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QPoint
 QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption, QRect place,
                      const QFont& font, const QColor& captionColour)
 {
-    auto* frame = new QGroupBox(caption, parent);
+    // The font comes before the caption: a caption is measured as soon as it is set.
+    auto* frame = new QGroupBox(parent);
     frame->setObjectName(QString::fromLatin1(name));
     frame->setFont(font);
+    frame->setTitle(caption);
     SetTextColour(frame, captionColour);
     frame->setGeometry(place);
     return frame;

@@ -162,6 +162,40 @@ private Q_SLOTS:
         QCOMPARE(lower(DesignFont(family, 12).families()), lower(expected));
     }
 
+    // A control drawn in one face without fallback shows a box for a character that face
+    // lacks, so each such face must hold every character of its control's text.
+    void singleFaceControlsHaveEveryGlyph()
+    {
+        LoadedForm lf;
+        Form2& f = *lf.form;
+        QStringList checked;
+        for (QWidget* w : f.findChildren<QWidget*>()) {
+            if (!(w->font().styleStrategy() & QFont::NoFontMerging))
+                continue;
+            QString text;
+            if (auto* label = qobject_cast<QLabel*>(w))
+                text = label->text();
+            else if (auto* box = qobject_cast<QGroupBox*>(w))
+                text = box->title();
+            else if (auto* option = qobject_cast<QAbstractButton*>(w))
+                text = option->text();
+            const QFontMetrics metrics(w->font());
+            for (const char32_t c : text.toUcs4())
+                QVERIFY2(metrics.inFontUcs4(c),
+                         qPrintable(QStringLiteral("%1: U+%2 of \"%3\" is not in %4")
+                                        .arg(w->objectName())
+                                        .arg(uint(c), 4, 16, QLatin1Char('0'))
+                                        .arg(text, QFontInfo(w->font()).family())));
+            checked << w->objectName();
+        }
+        // The rounded Gothic captions are single-face where their font has Japanese glyphs.
+        if (QFontDatabase::writingSystems(InstalledFamilies(MaruGothicFamily()).constFirst())
+                .contains(QFontDatabase::Japanese)) {
+            for (const char* name : {"Frame2", "Label1(2)", "Option9"})
+                QVERIFY2(checked.contains(QLatin1String(name)), name);
+        }
+    }
+
     void messageBoxesAndToolTips()
     {
         // They are drawn in the application's default font.
