@@ -1,8 +1,11 @@
+#include <future>
+#include <optional>
 #include <thread>
 
 #include <fontconfig/fontconfig.h>
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -24,29 +27,42 @@ int main(int argc, char* argv[])
     std::thread fontconfigInit([] { FcInit(); });
     QApplication app(argc, argv);
     fontconfigInit.join();
-    QApplication::setApplicationName(QStringLiteral("tavolin"));
-
-    // Qt's file dialog keeps its history in a settings file; the program keeps no state
-    // between runs, so those settings live in a directory that goes with the process.
-    QTemporaryDir settingsDir;
-    if (settingsDir.isValid()) {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
-    }
-
-    // The interface is Japanese whatever the desktop's language, and so are Qt's own dialogs.
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
-                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTranslator);
-
-    tavolin::SetUpAppearance();
-
-    tavolin::Form2 form;
+    // The first control built asks whether the desktop's accessibility bus is on the session
+    // bus, and waits for the connection to it (where there is no session bus, for D-Bus's
+    // attempt to start one: some milliseconds). Opened on a second thread now, while the
+    // appearance is set up, the connection is there when the control asks; Qt keeps it for
+    // the process.
+    std::thread sessionBus([] { QDBusConnection::sessionBus(); });
+    // The data files are read on another thread while the window is built.
     const std::filesystem::path executableDir(
         QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+    std::future<tavolin::FoundDataFiles> dataFiles = std::async(
+        std::launch::async, tavolin::FindDataFiles, tavolin::DataSearchPath(executableDir));
+    QApplication::setApplicationName(QStringLiteral("tavolin"));
+
+    std::optional<QTemporaryDir> settingsDir;
+    QTranslator qtTranslator;
+    tavolin::SetUpAppearance([&] {
+        // Qt's file dialog keeps its history in a settings file; the program keeps no state
+        // between runs, so those settings live in a directory that goes with the process.
+        settingsDir.emplace();
+        if (settingsDir->isValid()) {
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir->path());
+            QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir->path());
+        }
+
+        // The interface is Japanese whatever the desktop's language, and so are Qt's own
+        // dialogs.
+        if (qtTranslator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                              QStringLiteral("_"),
+                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(&qtTranslator);
+    });
+
+    tavolin::Form2 form;
+    sessionBus.join();
     // A failed start has shown its message; the window never shows.
-    if (!form.Load(tavolin::DataSearchPath(executableDir)))
+    if (!form.Load(dataFiles.get()))
         return 1;
     // The start-up benchmark's hook: print the time of the first paint and end there.
     if (qEnvironmentVariableIsSet("TAVOLIN_BENCH_FIRST_PAINT"))

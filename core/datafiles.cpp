@@ -4,6 +4,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "datalocation.h"
 #include "fieldreader.h"
 #include "resultformat.h"
 
@@ -194,6 +195,21 @@ std::optional<DataFileError> ReadWholeFile(const std::filesystem::path& path, st
         return DataFileError{path.string(), "ファイルを読めません"};
     out = std::move(ss).str();
     return std::nullopt;
+}
+
+std::optional<DataFileError> ReadDataFiles(const std::filesystem::path& dir, DataFileSet& out)
+{
+    const std::filesystem::path attenuationPath = dir / kAttenuationFileName;
+    std::string text;
+    if (auto err = ReadWholeFile(attenuationPath, text))
+        return err;
+    if (auto err = ParseAttenuationFile(text, attenuationPath.string(), out.attenuation))
+        return err;
+
+    const std::filesystem::path outputPath = dir / kOutputFileName;
+    if (auto err = ReadWholeFile(outputPath, text))
+        return err;
+    return ParseOutputFile(text, outputPath.string(), out.output);
 }
 
 }  // namespace tavolin

@@ -33,6 +33,17 @@ std::optional<DataFileError> ParseAttenuationFile(std::string_view text, const s
 std::optional<DataFileError> ParseOutputFile(std::string_view text, const std::string& fileName,
                                              OutputTables& out);
 
+// Both data files, parsed.
+struct DataFileSet {
+    AttenuationTables attenuation;
+    OutputTables output;
+};
+
+// Reads and parses "Mus2018.dat" and then "default-output.op" from `dir` (the working
+// directory when empty). It touches nothing shared, so it may run on any thread; on failure
+// the error says which file, what and where, and `out` is not to be used.
+std::optional<DataFileError> ReadDataFiles(const std::filesystem::path& dir, DataFileSet& out);
+
 // Reads a whole file; an error when it cannot be opened or read.
 std::optional<DataFileError> ReadWholeFile(const std::filesystem::path& path, std::string& out);
 

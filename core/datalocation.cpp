@@ -25,6 +25,16 @@ std::optional<std::filesystem::path> FindDataDirectory(const std::vector<std::fi
     return std::nullopt;
 }
 
+FoundDataFiles FindDataFiles(const std::vector<std::filesystem::path>& places)
+{
+    FoundDataFiles found;
+    found.places = places;
+    found.dir = FindDataDirectory(places);
+    if (found.dir)
+        found.error = ReadDataFiles(*found.dir, found.files);
+    return found;
+}
+
 std::string DescribePlaces(const std::vector<std::filesystem::path>& places)
 {
     std::string text;

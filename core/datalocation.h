@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "datafiles.h"
+
 namespace tavolin {
 
 // The names of the two data files the program reads at start-up.
@@ -13,13 +15,29 @@ inline constexpr const char* kOutputFileName = "default-output.op";
 
 // The places the data files are looked for, in order: the working directory (given as the
 // empty path, so the bare names are opened), the installed data directory (share/tavolin
-// beside the installation's bin directory), and the directory of the executable. A program started from a desktop menu runs in the user's
-// home directory, where the bare names alone would never be found.
+// beside the installation's bin directory), and the directory of the executable. A program
+// started from a desktop menu runs in the user's home directory, where the bare names alone
+// would never be found.
 std::vector<std::filesystem::path> DataSearchPath(const std::filesystem::path& executableDir);
 
 // The first place that holds both data files, or nothing.
 std::optional<std::filesystem::path> FindDataDirectory(
     const std::vector<std::filesystem::path>& places);
+
+// The data files as start-up finds them: the places searched, the first of them that holds
+// both files (none when no place does), and the tables read there, or the error that
+// reading them gave.
+struct FoundDataFiles {
+    std::vector<std::filesystem::path> places;
+    std::optional<std::filesystem::path> dir;
+    DataFileSet files;
+    std::optional<DataFileError> error;
+};
+
+// Looks for the data files along `places` and reads them from the first place that holds
+// both. It touches nothing shared, so start-up runs it on a second thread beside the
+// building of the window.
+FoundDataFiles FindDataFiles(const std::vector<std::filesystem::path>& places);
 
 // The places as a user reads them, one a line ("作業ディレクトリ (/home/x)" for the empty path).
 std::string DescribePlaces(const std::vector<std::filesystem::path>& places);

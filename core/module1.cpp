@@ -13,31 +13,24 @@ std::optional<DataFileError> Module1::LoadDataFiles(const std::filesystem::path&
 {
     // Both files are parsed into scratch tables first, so that a failure in either leaves
     // every table as it was.
-    const std::filesystem::path attenuationPath = dir / kAttenuationFileName;
-    std::string text;
-    if (auto err = ReadWholeFile(attenuationPath, text))
+    DataFileSet files;
+    if (auto err = ReadDataFiles(dir, files))
         return err;
-    AttenuationTables mu;
-    if (auto err = ParseAttenuationFile(text, attenuationPath.string(), mu))
-        return err;
-
-    const std::filesystem::path outputPath = dir / kOutputFileName;
-    if (auto err = ReadWholeFile(outputPath, text))
-        return err;
-    OutputTables output;
-    if (auto err = ParseOutputFile(text, outputPath.string(), output))
-        return err;
-
-    MuW = mu.MuW;
-    MuAl = mu.MuAl;
-    MuCu = mu.MuCu;
-    MuSpare = mu.MuSpare;
-    MuEnAir = mu.MuEnAir;
-    MuEnWater = mu.MuEnWater;
-    OutputTable = output.OutputTable;
-    RefAl = output.RefAl;
-    RefCu = output.RefCu;
+    AdoptDataFiles(files);
     return std::nullopt;
+}
+
+void Module1::AdoptDataFiles(const DataFileSet& files)
+{
+    MuW = files.attenuation.MuW;
+    MuAl = files.attenuation.MuAl;
+    MuCu = files.attenuation.MuCu;
+    MuSpare = files.attenuation.MuSpare;
+    MuEnAir = files.attenuation.MuEnAir;
+    MuEnWater = files.attenuation.MuEnWater;
+    OutputTable = files.output.OutputTable;
+    RefAl = files.output.RefAl;
+    RefCu = files.output.RefCu;
 }
 
 bool Module1::AcceptMeasuredExposure(std::string_view text, MeasuredUnit unit)

@@ -10,6 +10,7 @@
 namespace tavolin {
 
 class Window;
+struct DataFileSet;
 
 // Every array that lives on the energy grid: 301 slots, slot i standing for the photon
 // energy E = 0.5 * i keV. Slots 1..300 (0.5-150 keV) are used; slot 0 never is.
@@ -63,6 +64,9 @@ public:
     // Reads "Mus2018.dat" and then "default-output.op" from `dir` (the working directory
     // when empty). On failure nothing is changed and the error says which file, what and where.
     std::optional<DataFileError> LoadDataFiles(const std::filesystem::path& dir = {});
+
+    // Takes the coefficient and output tables of data files read by ReadDataFiles.
+    void AdoptDataFiles(const DataFileSet& files);
 
     // Reads and corrects the inputs, builds the averaged tube emission, filters and
     // normalises it, computes FilterCorrection and SpectrumPeak, and plots it. Returns false

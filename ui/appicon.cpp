@@ -9,30 +9,40 @@ namespace {
 // Reads one of the program's own PNG images. Naming the format keeps Qt from loading and
 // asking every image-format plug-in whether it knows the file, which costs start-up more than
 // decoding the image does.
-QPixmap ReadPng(const QString& path)
+QImage ReadPng(const QString& path)
 {
     QImageReader reader(path, "png");
     reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
+    return reader.read();
 }
 
 }  // namespace
 
-QIcon ApplicationIcon()
+QList<QImage> ApplicationIconImages()
 {
     // The window system only asks for small sizes here, while desktops take the large ones
     // from the installed icons.
-    QIcon icon;
+    QList<QImage> images;
     for (int size : {16, 32, 48, 64})
-        icon.addPixmap(ReadPng(QStringLiteral(":/tavolin/icons/tavolin-%1.png").arg(size)));
+        images << ReadPng(QStringLiteral(":/tavolin/icons/tavolin-%1.png").arg(size));
+    return images;
+}
+
+QIcon ApplicationIcon(const QList<QImage>& images)
+{
+    QIcon icon;
+    for (const QImage& image : images)
+        icon.addPixmap(QPixmap::fromImage(image));
     return icon;
 }
 
 QPixmap Picture1Image(QSize logicalSize, double devicePixelRatio)
 {
     QIcon image;
-    for (int size : {32, 64})
-        image.addPixmap(ReadPng(QStringLiteral(":/tavolin/icons/picture1-%1.png").arg(size)));
+    for (int size : {32, 64}) {
+        image.addPixmap(
+            QPixmap::fromImage(ReadPng(QStringLiteral(":/tavolin/icons/picture1-%1.png").arg(size))));
+    }
     return image.pixmap(logicalSize, devicePixelRatio);
 }
 

@@ -41,11 +41,14 @@ QStringList InstalledFamilies(const QString& family)
     if (const auto known = resolved.constFind(family); known != resolved.constEnd())
         return *known;
 
+    // The installed families are looked up in Qt's list rather than with hasFamily, which
+    // runs fontconfig's substitution rules (a fraction of a millisecond) for every name.
+    static const QStringList installed = QFontDatabase::families();
     QStringList families;
     QStringList candidates{family};
     candidates += QFont::substitutes(family);
     for (const QString& candidate : candidates) {
-        if (!QFontDatabase::hasFamily(candidate))
+        if (!installed.contains(candidate, Qt::CaseInsensitive))
             continue;
         families << candidate;
         if (QFontDatabase::writingSystems(candidate).contains(QFontDatabase::Japanese))

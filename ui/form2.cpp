@@ -377,21 +377,27 @@ void Form2::SetTabOrder()
 
 bool Form2::Load(const std::vector<std::filesystem::path>& places)
 {
-    const auto dir = FindDataDirectory(places);
-    if (!dir) {
+    return Load(FindDataFiles(places));
+}
+
+bool Form2::Load(const FoundDataFiles& found)
+{
+    if (!found.dir) {
         startupError_(QStringLiteral("データファイル %1 と %2 が見つかりません。\n\n探した場所:\n%3")
                           .arg(QString::fromLatin1(kAttenuationFileName),
                                QString::fromLatin1(kOutputFileName),
-                               FromUtf8(DescribePlaces(places))));
+                               FromUtf8(DescribePlaces(found.places))));
         return false;
     }
-    if (const auto error = module1_.LoadDataFiles(*dir)) {
+    if (found.error) {
         const QString place =
-            dir->empty() ? FromUtf8(DescribePlaces({std::filesystem::path()})).trimmed()
-                         : PathText(*dir);
-        startupError_(QStringLiteral("%1\n\n探した場所: %2").arg(FromUtf8(error->Message()), place));
+            found.dir->empty() ? FromUtf8(DescribePlaces({std::filesystem::path()})).trimmed()
+                               : PathText(*found.dir);
+        startupError_(
+            QStringLiteral("%1\n\n探した場所: %2").arg(FromUtf8(found.error->Message()), place));
         return false;
     }
+    module1_.AdoptDataFiles(found.files);
     DrawChartFrame();
     ApplyDefaults();
     // The first stop of the Tab order has the focus when the window first shows.

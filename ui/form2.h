@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+#include "datalocation.h"
 #include "module1.h"
 #include "window.h"
 
@@ -40,6 +41,8 @@ public:
     // cannot be read, it reports that through the start-up error function and returns
     // false; the window must then not be shown.
     bool Load(const std::vector<std::filesystem::path>& places);
+    // The same with the data files already looked for and read (by FindDataFiles).
+    bool Load(const FoundDataFiles& found);
 
     // Replaceable so that tests never block on a modal box nor leave the process. The
     // defaults show the program's message boxes and leave the event loop with status 0.

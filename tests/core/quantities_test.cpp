@@ -62,7 +62,7 @@ TEST_F(Quantities, MeasuredExposureFixesExposureAndKermaWhateverTheTube)
         std::string kv, cu;
         int type;
     };
-    for (const Tube t : {Tube{"100", "0", 1}, Tube{"60", "0.2", 3}, Tube{"150", "1", 2}}) {
+    for (const Tube& t : {Tube{"100", "0", 1}, Tube{"60", "0.2", 3}, Tube{"150", "1", 2}}) {
         SCOPED_TRACE(t.kv + " kV, " + t.cu + " mm Cu, type " + std::to_string(t.type));
         window.SetText(TextBox::Text1, t.kv);
         window.SetText(TextBox::Text4, t.cu);

@@ -54,8 +54,9 @@ TEST_F(Emission, WrittenBinsFollowTwiceTheVoltage)
         phase.fill(kUnwritten);
         TargetEmission(c.V, Cot(12), m.MuW, phase);
         EXPECT_NE(phase[c.lastWritten], kUnwritten) << "V " << c.V;
-        if (c.lastWritten < 300)
+        if (c.lastWritten < 300) {
             EXPECT_EQ(phase[c.lastWritten + 1], kUnwritten) << "V " << c.V;
+        }
         EXPECT_EQ(phase[1], kUnwritten);
     }
 }
