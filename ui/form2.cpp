@@ -1,6 +1,7 @@
 #include "form2.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -88,13 +89,21 @@ Form2::Form2()
     // outer size, a window frame would cut off Command2 and Picture1 at y = 11160 twips.
     setFixedSize(TwipsToPixels(15075), TwipsToPixels(11265));
 
+    // A text box lays out its empty text the moment it is built, first in the application's
+    // font and then in the form's, before it takes its own. While the window is built both
+    // are the text boxes' own, so that those layouts measure in a face the window draws with
+    // anyway rather than in ones it never uses (a fontconfig match and a face each).
+    const QFont applicationFont = QApplication::font();
+    const QFont textBoxFont = DesignFont(TimesFamily(), 14.25);
+    QApplication::setFont(textBoxFont);
+    setFont(textBoxFont);
     BuildSettings();
     BuildChartAndButtons();
     BuildResults();
     BuildChartMenu();
     SetTabOrder();
-    // The form's own font comes last: every control has a font of its own, and a control
-    // built under the form's font would first measure itself in it for nothing.
+    QApplication::setFont(applicationFont);
+    // The form's own font, now that every control has a font of its own.
     setFont(DesignFont(TimesFamily(), 9.75));
 
     // A refused OK leaves the menu as it was: Module1 still holds the spectrum it held.
