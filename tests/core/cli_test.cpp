@@ -52,6 +52,7 @@ CalcRun Calc(const std::vector<std::string>& args, bool withData = true)
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.out = Slurp(dir / "out");
     r.err = Slurp(dir / "err");
+    fs::remove_all(dir);
     return r;
 }
 
@@ -237,6 +238,7 @@ TEST(TavolinCalcBatch, JsonLinesAndExitStatuses)
         const CalcRun u = Calc({"--batch", p.string()});
         EXPECT_EQ(u.status, 2) << content;
         EXPECT_TRUE(u.out.empty()) << content;
+        fs::remove(p);
     }
     EXPECT_EQ(Calc({"--batch", "/nonexistent/rows.csv"}).status, 2);
     fs::remove(ok);
