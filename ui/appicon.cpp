@@ -40,8 +40,8 @@ QPixmap Picture1Image(QSize logicalSize, double devicePixelRatio)
 {
     QIcon image;
     for (int size : {32, 64}) {
-        image.addPixmap(
-            QPixmap::fromImage(ReadPng(QStringLiteral(":/tavolin/icons/picture1-%1.png").arg(size))));
+        const QString path = QStringLiteral(":/tavolin/icons/picture1-%1.png").arg(size);
+        image.addPixmap(QPixmap::fromImage(ReadPng(path)));
     }
     return image.pixmap(logicalSize, devicePixelRatio);
 }
