@@ -37,6 +37,12 @@ QPen CosmeticPen(const QColor& colour, int widthDevicePixels)
     return pen;
 }
 
+// A point in user coordinates (twips of the chart's scale) on an image of `deviceSize`.
+QPointF UserToDevice(QSize deviceSize, double x, double y)
+{
+    return QPointF(x * deviceSize.width() / kUserWidth, y * deviceSize.height() / kUserHeight);
+}
+
 // The empty chart at a device size and pixel ratio: white, the grey grid, the axis texts
 // and the frame. It reads nothing of the widget, so another thread can draw it.
 QImage EmptyChart(QSize deviceSize, double ratio)
@@ -44,8 +50,8 @@ QImage EmptyChart(QSize deviceSize, double ratio)
     QImage image(deviceSize, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
-    const auto toDevice = [&image](double x, double y) {
-        return QPointF(x * image.width() / kUserWidth, y * image.height() / kUserHeight);
+    const auto toDevice = [deviceSize](double x, double y) {
+        return UserToDevice(deviceSize, x, y);
     };
 
     p.setPen(CosmeticPen(kGrey, 1));
@@ -55,9 +61,7 @@ QImage EmptyChart(QSize deviceSize, double ratio)
         p.drawLine(toDevice(kLeft, y), toDevice(kRight, y));
 
     // Times New Roman 15.75 pt is 21 logical pixels; the image is in device pixels.
-    QFont font;
-    font.setFamilies(InstalledFamilies(TimesFamily()));
-    font.setStyleStrategy(QFont::PreferNoShaping);
+    QFont font = DesignFont(TimesFamily(), 15.75);
     font.setPixelSize(static_cast<int>(std::lround(21 * ratio)));
     p.setFont(font);
     p.setPen(kBlack);
@@ -98,7 +102,7 @@ QSize SpectrumChart::DeviceSize() const
 
 QPointF SpectrumChart::ToDevice(double x, double y) const
 {
-    return QPointF(x * image_.width() / kUserWidth, y * image_.height() / kUserHeight);
+    return UserToDevice(image_.size(), x, y);
 }
 
 void SpectrumChart::PrepareEmptyChart()

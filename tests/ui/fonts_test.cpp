@@ -48,6 +48,18 @@ QString FirstInstalled(const QStringList& families)
     return QStringLiteral("(none of %1 installed)").arg(families.join(QStringLiteral(", ")));
 }
 
+// The text a label, a frame or a button shows.
+QString ControlText(const QWidget* w)
+{
+    if (auto* label = qobject_cast<const QLabel*>(w))
+        return label->text();
+    if (auto* box = qobject_cast<const QGroupBox*>(w))
+        return box->title();
+    if (auto* button = qobject_cast<const QAbstractButton*>(w))
+        return button->text();
+    return QString();
+}
+
 }  // namespace
 
 class FontsTest : public QObject {
@@ -96,13 +108,7 @@ private Q_SLOTS:
         }
         QWidget* w = root->findChild<QWidget*>(name);
         QVERIFY2(w, qPrintable(control));
-        QString text;
-        if (auto* label = qobject_cast<QLabel*>(w))
-            text = label->text();
-        else if (auto* box = qobject_cast<QGroupBox*>(w))
-            text = box->title();
-        else if (auto* option = qobject_cast<QAbstractButton*>(w))
-            text = option->text();
+        QString text = ControlText(w);
         // Only the Japanese characters: Latin letters may come from another font.
         text.remove(QRegularExpression(QStringLiteral("[\\x{0000}-\\x{00ff}]")));
         QVERIFY(!text.isEmpty());
@@ -172,13 +178,7 @@ private Q_SLOTS:
         for (QWidget* w : f.findChildren<QWidget*>()) {
             if (!(w->font().styleStrategy() & QFont::NoFontMerging))
                 continue;
-            QString text;
-            if (auto* label = qobject_cast<QLabel*>(w))
-                text = label->text();
-            else if (auto* box = qobject_cast<QGroupBox*>(w))
-                text = box->title();
-            else if (auto* option = qobject_cast<QAbstractButton*>(w))
-                text = option->text();
+            const QString text = ControlText(w);
             const QFontMetrics metrics(w->font());
             for (const char32_t c : text.toUcs4())
                 QVERIFY2(metrics.inFontUcs4(c),
