@@ -42,8 +42,11 @@ void ComputeSpectrum(benchmark::State& state)
     }
 }
 
-// The emission loops alone, as the program runs them.
-void Emission(benchmark::State& state)
+using EmissionFunction = double (*)(double kVp, double cotA, int rectifierType, const Grid& MuW,
+                                   Grid& phase, Grid& spectrum);
+
+// The averaged emission by `emission` alone. Arguments: rectifier type, kVp.
+void TimeEmission(benchmark::State& state, EmissionFunction emission)
 {
     TextWindow window;
     Module1 m(window);
@@ -52,26 +55,19 @@ void Emission(benchmark::State& state)
     Grid phase{};
     for (auto _ : state) {
         Grid spectrum{};
-        AverageTubeEmission(static_cast<double>(state.range(1)), cotA, static_cast<int>(state.range(0)),
-                            m.MuW, phase, spectrum);
+        emission(static_cast<double>(state.range(1)), cotA, static_cast<int>(state.range(0)), m.MuW,
+                 phase, spectrum);
         benchmark::DoNotOptimize(spectrum);
     }
 }
 
+// The emission loops alone, as the program runs them.
+void Emission(benchmark::State& state) { TimeEmission(state, AverageTubeEmission); }
+
 // The same emission by the literal loops, the yardstick.
 void LiteralEmission(benchmark::State& state)
 {
-    TextWindow window;
-    Module1 m(window);
-    LoadOrDie(m);
-    const double cotA = 1 / std::tan(kAngle * kPi / 180);
-    Grid phase{};
-    for (auto _ : state) {
-        Grid spectrum{};
-        reference::LiteralAverageTubeEmission(static_cast<double>(state.range(1)), cotA,
-                                              static_cast<int>(state.range(0)), m.MuW, phase, spectrum);
-        benchmark::DoNotOptimize(spectrum);
-    }
+    TimeEmission(state, reference::LiteralAverageTubeEmission);
 }
 
 void EveryRectifierAndVoltage(benchmark::internal::Benchmark* b)
