@@ -3,14 +3,10 @@
 // error naming the file and the place, with every Module1 variable left as it was.
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
-#include <system_error>
-
-#include <unistd.h>
 
 #include "datalocation.h"
 #include "errorcheck.h"
@@ -28,22 +24,11 @@ namespace fs = std::filesystem;
 
 fs::path dir;
 
-void RemoveDirectory()
-{
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // One directory per process, so that parallel workers do not share their files; in
-    // memory when /dev/shm exists, as every input is written to a file.
-    const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    dir = base / ("tavolin-fuzz-attenuation-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    std::atexit(RemoveDirectory);
+    dir = FuzzDirectory("attenuation");
     fs::copy_file(fs::path(TAVOLIN_DATA_DIR) / kOutputFileName, dir / kOutputFileName,
                   fs::copy_options::overwrite_existing);
     return 0;

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <system_error>
+
+#include <unistd.h>
 
 #include "errorcheck.h"
 #include "fuzzcheck.h"
@@ -12,6 +16,26 @@
 #include "shippedtables.h"
 
 namespace tavolin {
+
+// A directory of this process's own for the fuzzed files ("tavolin-fuzz-<name>-<pid>"), so that
+// parallel workers do not share them; in memory when /dev/shm exists, as every input is written
+// to a file. Created on the first call, removed when the process exits.
+inline const std::filesystem::path& FuzzDirectory(const std::string& name)
+{
+    namespace fs = std::filesystem;
+    static const fs::path dir = [&name] {
+        const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        fs::path made = base / ("tavolin-fuzz-" + name + "-" + std::to_string(::getpid()));
+        fs::create_directories(made);
+        return made;
+    }();
+    static const int removal = std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    });
+    (void)removal;
+    return dir;
+}
 
 // Writes the fuzzed `text` to `path` in `dir`, loads the data files of `dir` into `m` (which
 // holds the shipped tables before), and checks what a failed load must do: an error naming the

@@ -5,14 +5,10 @@
 // fields, all zero), so that a failure after a successful attenuation load shows if it leaks those zeros.
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
-#include <system_error>
-
-#include <unistd.h>
 
 #include "datalocation.h"
 #include "errorcheck.h"
@@ -30,20 +26,11 @@ namespace fs = std::filesystem;
 
 fs::path dir;
 
-void RemoveDirectory()
-{
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    dir = base / ("tavolin-fuzz-output-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    std::atexit(RemoveDirectory);
+    dir = FuzzDirectory("output");
     std::ofstream(dir / kAttenuationFileName, std::ios::binary | std::ios::trunc) << std::string(2100, ',');
     return 0;
 }
