@@ -73,6 +73,16 @@ QFont DesignFont(const QString& family, double points)
     font.setFamilies(InstalledFamilies(family));
     font.setPointSizeF(points);
     font.setStyleStrategy(QFont::PreferNoShaping);
+    // The substitutes of the rounded Gothic, the monospaced Gothic and the serif are
+    // TrueType faces. Under fontconfig's usual slight hinting FreeType draws those with its
+    // auto-hinter, which measures each face's outlines on first use (1 to 2 ms of the first
+    // paint a face) and lets Qt place glyphs at quarter pixels, rendering each glyph once
+    // per position. Full hinting draws them with their own instructions (Liberation Serif
+    // carries a complete set; MotoyaLMaru has none, so its outlines are drawn as designed)
+    // at whole-pixel advances. Meiryo's substitute, Noto Sans CJK, has PostScript outlines,
+    // which FreeType hints natively at the desktop's setting.
+    if (family != MeiryoFamily())
+        font.setHintingPreference(QFont::PreferFullHinting);
     return font;
 }
 

@@ -35,7 +35,8 @@ QStringList InstalledFamilies(const QString& family);
 void UseJapaneseApplicationFont();
 
 // A font of one of the families above, by its installed families, at a size in points
-// (1/72 inch; 15.75 pt is 21 logical pixels at 96 logical dpi).
+// (1/72 inch; 15.75 pt is 21 logical pixels at 96 logical dpi). All but Meiryo are drawn
+// with full hinting.
 QFont DesignFont(const QString& family, double points);
 
 // DesignFont drawn with its first installed font alone, for texts that font covers in full.
