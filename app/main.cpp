@@ -1,6 +1,4 @@
-#include <future>
 #include <optional>
-#include <thread>
 
 #include <fontconfig/fontconfig.h>
 
@@ -17,6 +15,7 @@
 #include "datalocation.h"
 #include "firstpaintprobe.h"
 #include "form2.h"
+#include "helperthread.h"
 
 int main(int argc, char* argv[])
 {
@@ -24,20 +23,23 @@ int main(int argc, char* argv[])
     // of start-up. Read on a second thread while the application object connects to the
     // display, they are ready when the first window asks for a font; Qt's own FcInit then
     // finds the configuration loaded.
-    std::thread fontconfigInit([] { FcInit(); });
+    tavolin::HelperThread fontconfigInit([] { FcInit(); });
     QApplication app(argc, argv);
-    fontconfigInit.join();
+    fontconfigInit.Join();
     // The first control built asks whether the desktop's accessibility bus is on the session
     // bus, and waits for the connection to it (where there is no session bus, for D-Bus's
     // attempt to start one: some milliseconds). Opened on a second thread now, while the
     // appearance is set up, the connection is there when the control asks; Qt keeps it for
     // the process.
-    std::thread sessionBus([] { QDBusConnection::sessionBus(); });
+    tavolin::HelperThread sessionBus([] { QDBusConnection::sessionBus(); });
     // The data files are read on another thread while the window is built.
     const std::filesystem::path executableDir(
         QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
-    std::future<tavolin::FoundDataFiles> dataFiles = std::async(
-        std::launch::async, tavolin::FindDataFiles, tavolin::DataSearchPath(executableDir));
+    std::optional<tavolin::FoundDataFiles> dataFiles;
+    tavolin::HelperThread dataFileReader(
+        [&dataFiles, places = tavolin::DataSearchPath(executableDir)] {
+            dataFiles = tavolin::FindDataFiles(places);
+        });
     QApplication::setApplicationName(QStringLiteral("tavolin"));
 
     std::optional<QTemporaryDir> settingsDir;
@@ -60,9 +62,10 @@ int main(int argc, char* argv[])
     });
 
     tavolin::Form2 form;
-    sessionBus.join();
+    sessionBus.Join();
     // A failed start has shown its message; the window never shows.
-    if (!form.Load(dataFiles.get()))
+    dataFileReader.Join();
+    if (!form.Load(*dataFiles))
         return 1;
     // The start-up benchmark's hook: print the time of the first paint and end there.
     if (qEnvironmentVariableIsSet("TAVOLIN_BENCH_FIRST_PAINT"))

@@ -1,7 +1,5 @@
 #include "appearance.h"
 
-#include <thread>
-
 #include <QApplication>
 #include <QImageReader>
 #include <QStyle>
@@ -9,6 +7,7 @@
 
 #include "appicon.h"
 #include "fonts.h"
+#include "helperthread.h"
 
 namespace tavolin {
 
@@ -18,7 +17,7 @@ void SetUpAppearance(const std::function<void()>& meanwhile)
     // Qt builds its font database from fontconfig's font list on the first look-up, some
     // milliseconds of start-up: a second thread builds it, and finds the design families in
     // it, while this one sets up the style and does the caller's work.
-    std::thread fonts([] {
+    HelperThread fonts([] {
         for (const QString& family :
              {MeiryoFamily(), MaruGothicFamily(), MsGothicFamily(), TimesFamily()})
             InstalledFamilies(family);
@@ -28,7 +27,7 @@ void SetUpAppearance(const std::function<void()>& meanwhile)
     // first paint). A third thread loads them now (Qt keeps them, owned by this thread), and
     // decodes the icon.
     QList<QImage> iconImages;
-    std::thread images([&iconImages] {
+    HelperThread images([&iconImages] {
         QImageReader::supportedImageFormats();
         iconImages = ApplicationIconImages();
     });
@@ -38,8 +37,8 @@ void SetUpAppearance(const std::function<void()>& meanwhile)
     }
     if (meanwhile)
         meanwhile();
-    fonts.join();
-    images.join();
+    fonts.Join();
+    images.Join();
     QApplication::setWindowIcon(ApplicationIcon(iconImages));
     UseJapaneseApplicationFont();
 }

@@ -102,20 +102,30 @@ QSize SpectrumChart::DeviceSize() const
 
 QPointF SpectrumChart::ToDevice(double x, double y) const
 {
-    return UserToDevice(image_.size(), x, y);
+    return UserToDevice(DeviceSize(), x, y);
 }
 
 void SpectrumChart::PrepareEmptyChart()
 {
     emptyChartRatio_ = devicePixelRatioF();
-    pendingEmptyChart_ = std::async(std::launch::async, EmptyChart, DeviceSize(), emptyChartRatio_);
+    emptyChartDrawer_ = std::make_unique<HelperThread>(
+        [this, size = DeviceSize(), ratio = emptyChartRatio_] {
+            emptyChart_ = EmptyChart(size, ratio);
+        });
 }
 
 void SpectrumChart::DrawChartFrame()
 {
     curves_.clear();
-    Render();
+    clearPending_ = true;
     update();
+}
+
+const QImage& SpectrumChart::Image()
+{
+    if (NeedsRender())
+        Render();
+    return image_;
 }
 
 void SpectrumChart::PlotSpectrum(const std::array<double, 301>& spectrum, double peak)
@@ -124,17 +134,25 @@ void SpectrumChart::PlotSpectrum(const std::array<double, 301>& spectrum, double
     // spectrum before plotting, so nothing is drawn here either.
     if (!(peak > 0) || !std::isfinite(peak))
         return;
-    if (image_.size() != DeviceSize())
+    if (NeedsRender())
         Render();
     curves_.push_back({spectrum, peak});
     PaintCurve(curves_.back());
     update();
 }
 
+bool SpectrumChart::NeedsRender() const
+{
+    return clearPending_ || image_.size() != DeviceSize();
+}
+
 void SpectrumChart::Render()
 {
-    if (pendingEmptyChart_.valid())
-        emptyChart_ = pendingEmptyChart_.get();
+    if (emptyChartDrawer_) {
+        emptyChartDrawer_->Join();
+        emptyChartDrawer_.reset();
+    }
+    clearPending_ = false;
     const double ratio = devicePixelRatioF();
     if (emptyChart_.size() != DeviceSize() || emptyChartRatio_ != ratio) {
         emptyChartRatio_ = ratio;
@@ -174,7 +192,7 @@ void SpectrumChart::PaintCurve(const Curve& curve)
 
 void SpectrumChart::paintEvent(QPaintEvent*)
 {
-    if (image_.size() != DeviceSize())
+    if (NeedsRender())
         Render();
     QPainter p(this);
     qDrawWinPanel(&p, rect(), palette(), true);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <array>
-#include <future>
+#include <memory>
 #include <vector>
 
 #include <QImage>
 #include <QWidget>
+
+#include "helperthread.h"
 
 namespace tavolin {
 
@@ -18,11 +20,13 @@ public:
     explicit SpectrumChart(QWidget* parent);
 
     // Starts drawing the empty chart (grid, axis texts and frame) for the chart's present
-    // size on another thread, so that the first DrawChartFrame finds it ready. Call once the
-    // chart has its geometry.
+    // size on another thread, so that the first clear finds it ready. Call once the chart
+    // has its geometry.
     void PrepareEmptyChart();
 
-    // Clears the chart and draws the grid, the axis texts and the frame.
+    // Clears the chart and draws the grid, the axis texts and the frame. The drawing is done
+    // when it is next needed (the next paint, plot or look at the image), so that a clear
+    // made while the window is built does not wait for PrepareEmptyChart's thread.
     void DrawChartFrame();
 
     // Draws one spectrum over whatever is shown: a red step line through the bins 2..300
@@ -30,7 +34,7 @@ public:
     void PlotSpectrum(const std::array<double, 301>& spectrum, double peak);
 
     // The backing image, in device pixels.
-    const QImage& Image() const { return image_; }
+    const QImage& Image();
 
     // Device pixel of a point in user coordinates (the image's own coordinates).
     QPointF ToDevice(double x, double y) const;
@@ -48,15 +52,18 @@ private:
     };
 
     QSize DeviceSize() const;
+    bool NeedsRender() const;
     void Render();
     void PaintCurve(const Curve& curve);
 
     QImage image_;
+    // A clear is to be drawn into image_.
+    bool clearPending_ = false;
     // The empty chart, drawn once per device size and pixel ratio and copied on every
-    // clear; `pendingEmptyChart_` holds it while another thread draws it.
+    // clear; `emptyChartDrawer_` draws it while the window is built.
     QImage emptyChart_;
     double emptyChartRatio_ = 0;
-    std::future<QImage> pendingEmptyChart_;
+    std::unique_ptr<HelperThread> emptyChartDrawer_;
     // The curves drawn since the last DrawChartFrame, so that the image can be drawn again
     // at a new device pixel ratio (the window moved to a screen of another scale).
     std::vector<Curve> curves_;
