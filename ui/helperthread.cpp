@@ -25,10 +25,15 @@ HelperThread::HelperThread(std::unique_ptr<Job> job)
         thread_->narrowed = CPU_COUNT(&elsewhere) > 0 &&
                             pthread_attr_setaffinity_np(&attributes, sizeof elsewhere, &elsewhere) == 0;
     }
-    const bool started =
+    bool started =
         pthread_create(&thread_->id, haveAttributes ? &attributes : nullptr, &Main, this) == 0;
     if (haveAttributes)
         pthread_attr_destroy(&attributes);
+    // A CPU can go offline between the two calls, which fails the narrowed start.
+    if (!started && thread_->narrowed) {
+        thread_->narrowed = false;
+        started = pthread_create(&thread_->id, nullptr, &Main, this) == 0;
+    }
     if (!started) {
         thread_.reset();
         Run();
