@@ -1,7 +1,5 @@
 #include <optional>
 
-#include <fontconfig/fontconfig.h>
-
 #include <QApplication>
 #include <QDBusConnection>
 #include <QFile>
@@ -19,13 +17,10 @@
 
 int main(int argc, char* argv[])
 {
-    // fontconfig reads its configuration and font caches on first use, some ten milliseconds
-    // of start-up. Read on a second thread while the application object connects to the
-    // display, they are ready when the first window asks for a font; Qt's own FcInit then
-    // finds the configuration loaded.
-    tavolin::HelperThread fontconfigInit([] { FcInit(); });
+    // The fonts are set up on a helper thread while the application object connects to the
+    // display.
+    tavolin::Appearance appearance;
     QApplication app(argc, argv);
-    fontconfigInit.Join();
     // The first control built asks whether the desktop's accessibility bus is on the session
     // bus, and waits for the connection to it (where there is no session bus, for D-Bus's
     // attempt to start one: some milliseconds). Opened on a second thread now, while the
@@ -44,7 +39,7 @@ int main(int argc, char* argv[])
 
     std::optional<QTemporaryDir> settingsDir;
     QTranslator qtTranslator;
-    tavolin::SetUpAppearance([&] {
+    appearance.SetUp([&] {
         // Qt's file dialog keeps its history in a settings file; the program keeps no state
         // between runs, so those settings live in a directory that goes with the process.
         settingsDir.emplace();
@@ -70,6 +65,7 @@ int main(int argc, char* argv[])
     // The start-up benchmark's hook: print the time of the first paint and end there.
     if (qEnvironmentVariableIsSet("TAVOLIN_BENCH_FIRST_PAINT"))
         new tavolin::FirstPaintProbe(&form);
+    appearance.SetIcon();
     form.show();
     return app.exec();
 }

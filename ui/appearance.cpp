@@ -1,35 +1,88 @@
 #include "appearance.h"
 
+#include <condition_variable>
+#include <mutex>
+
+#include <fontconfig/fontconfig.h>
+
 #include <QApplication>
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QStyle>
 #include <QStyleFactory>
 
 #include "appicon.h"
 #include "fonts.h"
-#include "helperthread.h"
 
 namespace tavolin {
 
-void SetUpAppearance(const std::function<void()>& meanwhile)
+namespace {
+
+// Whether an application object has connected to the display. Qt runs its start-up
+// functions in the application object's constructor as soon as the platform (the display
+// connection) is set up, a millisecond or so before the constructor returns. The mutex also
+// guards each Appearance's `ended_`.
+std::mutex applicationMutex;
+std::condition_variable applicationChanged;
+bool applicationConnected = false;
+
+void ApplicationConnected()
+{
+    {
+        const std::lock_guard lock(applicationMutex);
+        applicationConnected = true;
+    }
+    applicationChanged.notify_all();
+}
+
+Q_COREAPP_STARTUP_FUNCTION(ApplicationConnected)
+
+// False when the Appearance ended (`ended`) before any application object came.
+bool WaitForApplication(const bool* ended)
+{
+    std::unique_lock lock(applicationMutex);
+    applicationChanged.wait(lock, [ended] { return applicationConnected || *ended; });
+    return applicationConnected;
+}
+
+// The work of the font helper, once the substitutions it looks up are in place.
+auto FontSetUp(const bool* ended)
 {
     InstallFontSubstitutions();
-    // Qt builds its font database from fontconfig's font list on the first look-up, some
-    // milliseconds of start-up: a second thread builds it, and finds the design families in
-    // it, while this one sets up the style and does the caller's work.
-    HelperThread fonts([] {
+    return [ended] {
+        FcInit();
+        // Only an application with a display has a font database; without one, the look-ups
+        // find the design families later, on the thread that asks.
+        if (!WaitForApplication(ended) || QGuiApplication::platformName().isEmpty())
+            return;
         for (const QString& family :
              {MeiryoFamily(), MaruGothicFamily(), MsGothicFamily(), TimesFamily()})
             InstalledFamilies(family);
-    });
+    };
+}
+
+}  // namespace
+
+Appearance::Appearance() : fonts_(FontSetUp(&ended_)) {}
+
+Appearance::~Appearance()
+{
+    {
+        const std::lock_guard lock(applicationMutex);
+        ended_ = true;
+    }
+    applicationChanged.notify_all();
+}
+
+void Appearance::SetUp(const std::function<void()>& meanwhile)
+{
     // Fusion draws a group box's frame from a PNG, read with format detection, which loads
     // every image-format plug-in installed to ask it about PNG (a few milliseconds of the
-    // first paint). A third thread loads them now (Qt keeps them, owned by this thread), and
+    // first paint). A helper loads them now (Qt keeps them, owned by that thread), and
     // decodes the icon.
-    QList<QImage> iconImages;
-    HelperThread images([&iconImages] {
+    images_ = std::make_unique<HelperThread>([this] {
         QImageReader::supportedImageFormats();
-        iconImages = ApplicationIconImages();
+        iconImages_ = ApplicationIconImages();
     });
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
         QApplication::setStyle(fusion);
@@ -37,10 +90,24 @@ void SetUpAppearance(const std::function<void()>& meanwhile)
     }
     if (meanwhile)
         meanwhile();
-    fonts.Join();
-    images.Join();
-    QApplication::setWindowIcon(ApplicationIcon(iconImages));
+    fonts_.Join();
     UseJapaneseApplicationFont();
+}
+
+void Appearance::SetIcon()
+{
+    if (images_) {
+        images_->Join();
+        images_.reset();
+    }
+    QApplication::setWindowIcon(ApplicationIcon(iconImages_));
+}
+
+void SetUpAppearance()
+{
+    Appearance appearance;
+    appearance.SetUp();
+    appearance.SetIcon();
 }
 
 }  // namespace tavolin

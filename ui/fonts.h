@@ -12,8 +12,8 @@ QString MaruGothicFamily();  // "HG丸ｺﾞｼｯｸM-PRO"
 QString MsGothicFamily();    // "ＭＳ ゴシック"
 QString TimesFamily();       // "Times New Roman"
 
-// Maps the four families to installed fonts. Must run after the application object exists
-// and before any window is built. Each list ends in a Japanese font: when a family has no
+// Maps the four families to installed fonts. Must run before any window is built; the
+// application object need not exist yet. Each list ends in a Japanese font: when a family has no
 // glyph for a character, Qt tries the substitutes in order before asking fontconfig, and
 // fontconfig would otherwise choose by the locale, so a Chinese locale would draw Chinese
 // glyph shapes for the Japanese texts.
