@@ -58,8 +58,8 @@ int main(int argc, char* argv[])
 
     tavolin::Form2 form;
     sessionBus.Join();
-    // A failed start has shown its message; the window never shows.
     dataFileReader.Join();
+    // A failed start has shown its message; the window never shows.
     if (!form.Load(*dataFiles))
         return 1;
     // The start-up benchmark's hook: print the time of the first paint and end there.
