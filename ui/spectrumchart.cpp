@@ -158,7 +158,9 @@ void SpectrumChart::Render()
         emptyChartRatio_ = ratio;
         emptyChart_ = EmptyChart(DeviceSize(), ratio);
     }
-    image_ = emptyChart_.copy();
+    // Shared with the empty chart until a curve is painted: the painter then copies it, so a
+    // chart that is only shown never copies its megabyte of pixels.
+    image_ = emptyChart_;
     for (const Curve& curve : curves_)
         PaintCurve(curve);
 }

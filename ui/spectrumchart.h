@@ -59,7 +59,7 @@ private:
     QImage image_;
     // A clear is to be drawn into image_.
     bool clearPending_ = false;
-    // The empty chart, drawn once per device size and pixel ratio and copied on every
+    // The empty chart, drawn once per device size and pixel ratio and taken up by every
     // clear; `emptyChartDrawer_` draws it while the window is built.
     QImage emptyChart_;
     double emptyChartRatio_ = 0;
