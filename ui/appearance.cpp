@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QImageReader>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -76,17 +75,10 @@ Appearance::~Appearance()
 
 void Appearance::SetUp(const std::function<void()>& meanwhile)
 {
-    // Fusion draws a group box's frame from a PNG, read with format detection, which loads
-    // every image-format plug-in installed to ask it about PNG (a few milliseconds of the
-    // first paint). A helper loads them now (Qt keeps them, owned by that thread), and
-    // decodes the icon.
-    images_ = std::make_unique<HelperThread>([this] {
-        QImageReader::supportedImageFormats();
-        iconImages_ = ApplicationIconImages();
-    });
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
-        QApplication::setStyle(fusion);
-        QApplication::setPalette(fusion->standardPalette());
+    images_ = std::make_unique<HelperThread>([this] { iconImages_ = ApplicationIconImages(); });
+    if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) {
+        QApplication::setStyle(classic);
+        QApplication::setPalette(classic->standardPalette());
     }
     if (meanwhile)
         meanwhile();

@@ -10,10 +10,14 @@
 
 namespace tavolin {
 
-// The look the windows are designed for, the same on every desktop: the Fusion style with
-// its own light palette (the controls' colours are fixed, so a dark desktop palette would
-// hide black captions), the font substitutions, a Japanese default font for message boxes
-// and tool tips, and the application icon.
+// The look the windows are designed for, the same on every desktop: Qt's classic Windows
+// style with its own light palette (the controls' colours are fixed, so a dark desktop
+// palette would hide black captions), the font substitutions, a Japanese default font for
+// message boxes and tool tips, and the application icon. The classic style draws the controls
+// the forms were laid out for: a frame's caption interrupts its etched border (trailing blanks
+// in a caption widen the gap), text boxes are sunken, and a button is filled flat with its
+// background colour inside a raised bevel. It draws them with plain lines and fills, which
+// costs the first paint less than a style of gradients and images.
 //
 // Set up in three steps around the application object, so that the fonts are ready when the
 // first window asks for them.
@@ -30,9 +34,9 @@ public:
     ~Appearance();
 
     // Once the application object exists and before any window is built: sets the style
-    // and its palette, starts loading the image-format plug-ins and the icon on another
-    // helper thread, runs `meanwhile` (other start-up work that needs no font), then waits
-    // for the fonts and makes the Japanese font the application's default.
+    // and its palette, starts decoding the icon on another helper thread, runs `meanwhile`
+    // (other start-up work that needs no font), then waits for the fonts and makes the
+    // Japanese font the application's default.
     void SetUp(const std::function<void()>& meanwhile = {});
 
     // Waits for the icon and makes it the application's. Call after SetUp, before the first

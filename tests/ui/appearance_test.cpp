@@ -26,7 +26,7 @@ private Q_SLOTS:
         QApplication app(argc, argv);
         appearance.SetUp();
         appearance.SetIcon();
-        QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
+        QCOMPARE(QApplication::style()->name(), QStringLiteral("windows"));
         QCOMPARE(QApplication::font().families(),
                  tavolin::InstalledFamilies(tavolin::MeiryoFamily()));
         QVERIFY(!QApplication::windowIcon().isNull());
