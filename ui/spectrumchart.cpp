@@ -159,7 +159,7 @@ void SpectrumChart::Render()
         emptyChart_ = EmptyChart(DeviceSize(), ratio);
     }
     // Shared with the empty chart until a curve is painted: the painter then copies it, so a
-    // chart that is only shown never copies its megabyte of pixels.
+    // chart that is only shown never copies its pixels.
     image_ = emptyChart_;
     for (const Curve& curve : curves_)
         PaintCurve(curve);
