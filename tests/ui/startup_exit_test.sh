@@ -11,6 +11,22 @@ self=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
 exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 data=$(cd "$2" && pwd)
 
+# What a program that showed no box is doing: its state, its X connection as the kernel
+# sees it (a peer of 0 is a connection the server has not accepted), the display's windows
+# and, where gdb is at hand, its threads.
+describe() {
+    ps -o pid,stat,etime,wchan:20,args -p "$1" || echo "the program has ended"
+    if command -v ss >/dev/null; then
+        ss -xp | grep -F "pid=$1," || true
+    fi
+    for w in $(xdotool search --name . 2>/dev/null); do
+        echo "window $w: $(xdotool getwindowname "$w" 2>/dev/null)"
+    done
+    if command -v gdb >/dev/null && kill -0 "$1" 2>/dev/null; then
+        timeout 30 gdb -p "$1" -batch -ex "thread apply all bt" 2>/dev/null | grep -E '^(Thread|#)'
+    fi
+}
+
 if [[ "${3:-}" == --on-display ]]; then
     # The program runs in the current directory, which is the case's directory.
     "$exe" &
@@ -18,6 +34,7 @@ if [[ "${3:-}" == --on-display ]]; then
     box=$(timeout 30 xdotool search --sync --onlyvisible --name '^Tavolin$' | head -n 1)
     if [[ -z "$box" ]]; then
         echo "FAIL: no message box appeared"
+        describe "$pid"
         kill "$pid"
         exit 1
     fi
@@ -43,7 +60,9 @@ cp "$exe" "$work/bin/tavolin"
 failed=0
 run_case() {
     local name=$1 dir=$2
-    if (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" "$self" "$work/bin/tavolin" "$data" --on-display); then
+    # -noreset: an X server resets itself when its last client leaves, and a client that
+    # connects while it resets can wait unserved until some other client connects.
+    if (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$self" "$work/bin/tavolin" "$data" --on-display); then
         echo "PASS: $name"
     else
         echo "FAIL: $name"
