@@ -59,13 +59,14 @@ int main(int argc, char* argv[])
     tavolin::Form2 form;
     sessionBus.Join();
     dataFileReader.Join();
+    // Before Load, whose message box on a failed start is the first window shown.
+    appearance.SetIcon();
     // A failed start has shown its message; the window never shows.
     if (!form.Load(*dataFiles))
         return 1;
     // The start-up benchmark's hook: print the time of the first paint and end there.
     if (qEnvironmentVariableIsSet("TAVOLIN_BENCH_FIRST_PAINT"))
         new tavolin::FirstPaintProbe(&form);
-    appearance.SetIcon();
     form.show();
     return app.exec();
 }
