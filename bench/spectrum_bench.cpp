@@ -7,6 +7,7 @@
 
 #include "literalemission.h"
 #include "module1.h"
+#include "physicalconstants.h"
 #include "spectrummodel.h"
 #include "textwindow.h"
 

@@ -1,12 +1,12 @@
 #include "batch.h"
 
-#include <array>
+#include <algorithm>
 #include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "calculation.h"
+#include "calcoutcome.h"
 #include "csv.h"
 #include "report.h"
 #include "resultformat.h"
@@ -15,15 +15,34 @@ namespace tavolin {
 
 namespace {
 
-const std::array<const char*, 9> kInputColumns{"kv", "angle", "inherent", "al", "cu",
-                                               "mas", "rectifier", "measured", "unit"};
+// The columns a batch file may have: the boxes, then the options that are not boxes.
+std::vector<std::string> InputColumns()
+{
+    std::vector<std::string> columns;
+    for (const InputField& f : kInputFields)
+        columns.emplace_back(f.key);
+    for (const char* c : {"rectifier", "measured", "unit"})
+        columns.emplace_back(c);
+    return columns;
+}
 
-const std::array<const char*, 30> kOutputColumns{
-    "row", "kv", "angle", "inherent", "al", "cu", "mas", "rectifier", "measured", "unit",
-    "corrected_kv", "corrected_inherent", "warnings", "exposure_source",
-    "exposure", "air_kerma", "water_dose", "fluence", "energy_fluence",
-    "exposure_label", "air_kerma_label", "water_dose_label", "fluence_label", "energy_fluence_label",
-    "hvl1_mm_al", "hvl2_mm_al", "homogeneity", "mean_energy_kev", "effective_energy_kev", "error"};
+// The columns of the CSV output: the row, its inputs, the corrections, the values and labels
+// of the results, the beam quality and the refusal.
+std::vector<std::string> OutputColumns()
+{
+    std::vector<std::string> columns{"row"};
+    for (const std::string& c : InputColumns())
+        columns.push_back(c);
+    for (const char* c : {"corrected_kv", "corrected_inherent", "warnings", "exposure_source"})
+        columns.emplace_back(c);
+    for (const ResultField& f : kResultFields)
+        columns.emplace_back(f.key);
+    for (const ResultField& f : kResultFields)
+        columns.emplace_back(f.labelColumn);
+    for (const char* c : {"hvl1_mm_al", "hvl2_mm_al", "homogeneity", "mean_energy_kev", "effective_energy_kev", "error"})
+        columns.emplace_back(c);
+    return columns;
+}
 
 std::string Trim(const std::string& s)
 {
@@ -46,12 +65,12 @@ bool RowOptions(const std::map<std::string, std::size_t>& columns, const CsvReco
     }
     for (const auto& [name, index] : columns) {
         const std::string& v = record.fields[index];
-        if (name == "kv") o.kv = v;
-        else if (name == "angle") o.angle = v;
-        else if (name == "inherent") o.inherent = v;
-        else if (name == "al") o.al = v;
-        else if (name == "cu") o.cu = v;
-        else if (name == "mas") o.mas = v;
+        const InputField* box = nullptr;
+        for (const InputField& f : kInputFields)
+            if (name == f.key)
+                box = &f;
+        if (box)
+            o.texts[Index(box->box)] = v;
         else if (name == "measured") {
             if (Trim(v).empty())
                 o.measured = defaults.measured;
@@ -89,25 +108,27 @@ void WriteCsvRow(std::ostream& out, const std::vector<std::string>& fields)
 
 std::vector<std::string> CsvRow(int row, const CalcOptions& o, const CalcOutcome* r, const std::string& error)
 {
-    std::vector<std::string> f{std::to_string(row), o.kv, o.angle, o.inherent, o.al, o.cu, o.mas,
-                               RectifierText(o.rectifier), o.measured.value_or(""), UnitText(o.unit)};
+    std::vector<std::string> f{std::to_string(row)};
+    for (const InputField& field : kInputFields)
+        f.push_back(o.Text(field.box));
+    f.push_back(RectifierText(o.rectifier));
+    f.push_back(o.measured.value_or(""));
+    f.push_back(UnitText(o.unit));
+    const std::string correctedKv = r ? r->ok.texts[Index(TextBox::Text1)] : "";
+    const std::string correctedInherent = r ? r->ok.texts[Index(TextBox::Text2)] : "";
+    f.push_back(correctedKv);
+    f.push_back(correctedInherent);
+    f.push_back(r ? Joined(r->ok.warnings) : "");
     if (!r || !r->computed) {
-        f.push_back(r ? r->correctedKv : "");
-        f.push_back(r ? r->correctedInherent : "");
-        f.push_back(r ? Joined(r->warnings) : "");
-        f.resize(kOutputColumns.size() - 1);
+        f.resize(OutputColumns().size() - 1);
         f.push_back(error);
         return f;
     }
-    f.push_back(r->correctedKv);
-    f.push_back(r->correctedInherent);
-    f.push_back(Joined(r->warnings));
     f.push_back(std::to_string(r->exposureSource));
-    for (double v : {r->exposure, r->airKerma, r->waterDose, r->fluence, r->energyFluence})
-        f.push_back(FormatShortest(v));
-    // Label20 exposure, Label19 air kerma, Label21 water dose, Label17 fluence, Label18 energy fluence
-    for (std::size_t k : {3u, 2u, 4u, 0u, 1u})
-        f.push_back(r->labels[k]);
+    for (const ResultField& field : kResultFields)
+        f.push_back(FormatShortest(r->ok.quantities.*field.value));
+    for (const ResultField& field : kResultFields)
+        f.push_back(r->ok.labels[Index(field.label)]);
     if (r->quality) {
         f.push_back(FormatShortest(r->quality->hvl1MmAl));
         f.push_back(FormatShortest(r->quality->hvl2MmAl));
@@ -123,7 +144,7 @@ std::vector<std::string> CsvRow(int row, const CalcOptions& o, const CalcOutcome
 
 }  // namespace
 
-int RunBatch(std::string_view csvText, const CalcOptions& defaults, const Module1& tables, std::ostream& out,
+int RunBatch(std::string_view csvText, const CalcOptions& defaults, const DataFileSet& tables, std::ostream& out,
              std::ostream& err)
 {
     std::vector<CsvRecord> records;
@@ -139,12 +160,12 @@ int RunBatch(std::string_view csvText, const CalcOptions& defaults, const Module
     std::map<std::string, std::size_t> columns;
     for (std::size_t k = 0; k < records[0].fields.size(); ++k) {
         const std::string name = Trim(records[0].fields[k]);
-        bool known = false;
-        for (const char* c : kInputColumns)
-            known = known || name == c;
-        if (!known) {
-            err << "tavolin-calc: --batch: 知らない列名です: \"" << name
-                << "\"（使える列: kv, angle, inherent, al, cu, mas, rectifier, measured, unit）\n";
+        const std::vector<std::string> known = InputColumns();
+        if (std::find(known.begin(), known.end(), name) == known.end()) {
+            std::string list;
+            for (const std::string& c : known)
+                list += (list.empty() ? "" : ", ") + c;
+            err << "tavolin-calc: --batch: 知らない列名です: \"" << name << "\"（使える列: " << list << "）\n";
             return 2;
         }
         if (!columns.emplace(name, k).second) {
@@ -154,8 +175,7 @@ int RunBatch(std::string_view csvText, const CalcOptions& defaults, const Module
     }
 
     if (!defaults.json) {
-        std::vector<std::string> header(kOutputColumns.begin(), kOutputColumns.end());
-        WriteCsvRow(out, header);
+        WriteCsvRow(out, OutputColumns());
     }
     int status = 0;
     for (std::size_t n = 1; n < records.size(); ++n) {
@@ -173,7 +193,7 @@ int RunBatch(std::string_view csvText, const CalcOptions& defaults, const Module
             continue;
         }
         const CalcOutcome r = RunCalculation(o, tables);
-        const std::string refusal = r.computed ? "" : (r.warnings.empty() ? "計算できません" : r.warnings.back());
+        const std::string refusal = r.computed ? "" : r.ok.refusal->message;
         if (!r.computed)
             status = 3;
         if (defaults.json) {
@@ -184,8 +204,8 @@ int RunBatch(std::string_view csvText, const CalcOptions& defaults, const Module
                 out << "," << body.substr(1) << '\n';
             } else {
                 out << ",\"warnings\":[";
-                for (std::size_t k = 0; k < r.warnings.size(); ++k)
-                    out << (k ? "," : "") << JsonString(r.warnings[k]);
+                for (std::size_t k = 0; k < r.ok.warnings.size(); ++k)
+                    out << (k ? "," : "") << JsonString(r.ok.warnings[k]);
                 out << "]}\n";
             }
         } else {

@@ -1,19 +1,34 @@
 #include "calcoptions.h"
 
+#include <algorithm>
+
 namespace tavolin {
 
-const char* const kCalcUsage = R"(使い方: tavolin-calc [オプション]
+namespace {
+
+// An option and its description, aligned as in the usage text.
+std::string UsageLine(const std::string& option, const std::string& description)
+{
+    std::string line = "  " + option;
+    line.resize(std::max<std::size_t>(line.size() + 1, 21), ' ');
+    return line + description + "\n";
+}
+
+}  // namespace
+
+std::string CalcUsage()
+{
+    std::string usage = R"(使い方: tavolin-calc [オプション]
 
 X 線管の条件から、焦点から 1 m の照射線量・空気カーマ・水吸収線量・フルエンス・
 エネルギーフルエンスを計算します。値は画面の入力欄に打つのと同じ書き方で与えます。
 
-  --kv TEXT          管電圧 kV（既定 100）
-  --angle TEXT       ターゲット角度 degree（既定 12）
-  --inherent TEXT    固有ろ過 mmAl eq.（既定 2.5）
-  --al TEXT          アルミ付加フィルタ mm（既定 0）
-  --cu TEXT          銅付加フィルタ mm（既定 0）
-  --mas TEXT         管電流・時間積 mAs（既定 1）
-  --rectifier 1|2|3  整流方式 1 定電圧, 2 三相12, 3 単相全波（既定 1）
+)";
+    for (const InputField& f : kInputFields)
+        usage += UsageLine("--" + std::string(f.key) + " TEXT",
+                           std::string(f.summary) + " " + std::string(f.unit) + "（既定 " +
+                               std::string(f.defaultText) + "）");
+    usage += R"(  --rectifier 1|2|3  整流方式 1 定電圧, 2 三相12, 3 単相全波（既定 1）
   --measured TEXT    焦点から 1 m の実測線量（省略時は平均的出力データを利用）
   --unit C/kg|R|Gy   実測線量の単位（既定 C/kg; --measured と共に）
   --data-dir DIR     Mus2018.dat と default-output.op のあるディレクトリ
@@ -24,6 +39,8 @@ X 線管の条件から、焦点から 1 m の照射線量・空気カーマ・�
 
 終了コード: 0 成功, 2 使い方の誤りかデータファイルの読み込み失敗, 3 計算できない入力
 )";
+    return usage;
+}
 
 bool ParseRectifier(const std::string& text, int& type)
 {
@@ -82,23 +99,12 @@ bool ParseCalcOptions(const std::vector<std::string>& args, CalcOptions& options
         };
 
         std::string v;
-        if (name == "--kv") {
-            if (!value(options.kv))
-                return false;
-        } else if (name == "--angle") {
-            if (!value(options.angle))
-                return false;
-        } else if (name == "--inherent") {
-            if (!value(options.inherent))
-                return false;
-        } else if (name == "--al") {
-            if (!value(options.al))
-                return false;
-        } else if (name == "--cu") {
-            if (!value(options.cu))
-                return false;
-        } else if (name == "--mas") {
-            if (!value(options.mas))
+        const InputField* box = nullptr;
+        for (const InputField& f : kInputFields)
+            if (name == "--" + std::string(f.key))
+                box = &f;
+        if (box) {
+            if (!value(options.texts[Index(box->box)]))
                 return false;
         } else if (name == "--rectifier") {
             if (!value(v))

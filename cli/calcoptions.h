@@ -4,19 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "module1.h"
+#include "calculation.h"
+#include "tubesettings.h"
 
 namespace tavolin {
 
 // The command line of tavolin-calc. Every box value is kept as the text the user typed, so
 // that the program reads it exactly as the window would.
 struct CalcOptions {
-    std::string kv = "100";
-    std::string angle = "12";
-    std::string inherent = "2.5";
-    std::string al = "0";
-    std::string cu = "0";
-    std::string mas = "1";
+    BoxTexts texts = DefaultBoxTexts();  // by Index(TextBox)
     int rectifier = 1;
     std::optional<std::string> measured;
     MeasuredUnit unit = MeasuredUnit::CoulombPerKg;
@@ -26,6 +22,8 @@ struct CalcOptions {
     std::optional<std::string> batchFile;
     bool json = false;
     bool help = false;
+
+    const std::string& Text(TextBox box) const { return texts[Index(box)]; }
 };
 
 // Parses the arguments after the program name. On a usage error returns false with the
@@ -38,6 +36,7 @@ bool ParseRectifier(const std::string& text, int& type);
 // Reads a unit "C/kg", "R" or "Gy"; false for anything else.
 bool ParseUnit(const std::string& text, MeasuredUnit& unit);
 
-extern const char* const kCalcUsage;
+// The usage text of --help.
+std::string CalcUsage();
 
 }  // namespace tavolin

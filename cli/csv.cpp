@@ -1,11 +1,12 @@
 #include "csv.h"
 
+#include "fieldreader.h"
+
 namespace tavolin {
 
 bool ParseCsv(std::string_view text, std::vector<CsvRecord>& records, std::string& error)
 {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF")
-        text.remove_prefix(3);
+    text = SkipByteOrderMark(text);
     std::size_t pos = 0;
     int line = 1;
     while (pos < text.size()) {

@@ -6,13 +6,11 @@
 
 #include "batch.h"
 #include "calcoptions.h"
-#include "calculation.h"
+#include "calcoutcome.h"
 #include "datafiles.h"
 #include "datalocation.h"
-#include "module1.h"
 #include "report.h"
-#include "resultformat.h"
-#include "textwindow.h"
+#include "spectrumcsv.h"
 
 namespace {
 
@@ -23,16 +21,14 @@ bool WriteSpectrum(const std::string& path, const Grid& spectrum)
     std::ofstream out(path, std::ios::binary);
     if (!out)
         return false;
-    out << "energy_keV,relative_fluence\n";
-    for (int i = 1; i <= 300; ++i)
-        out << FormatShortest(0.5 * i) << ',' << FormatShortest(spectrum[i]) << '\n';
+    out << SpectrumCsv(spectrum);
     out.close();
     return static_cast<bool>(out);
 }
 
 // Loads the data files from --data-dir, or else from the first place of the search path
 // that has them. Prints the reason and returns false on failure.
-bool LoadTables(const CalcOptions& options, const char* argv0, Module1& tables)
+bool LoadTables(const CalcOptions& options, const char* argv0, DataFileSet& tables)
 {
     std::vector<std::filesystem::path> places;
     if (options.dataDir) {
@@ -51,7 +47,7 @@ bool LoadTables(const CalcOptions& options, const char* argv0, Module1& tables)
                   << DescribePlaces(places);
         return false;
     }
-    if (auto err = tables.LoadDataFiles(*dir)) {
+    if (auto err = ReadDataFiles(*dir, tables)) {
         std::cerr << "tavolin-calc: " << err->Message() << '\n';
         return false;
     }
@@ -70,7 +66,7 @@ int main(int argc, char** argv)
         return 2;
     }
     if (options.help) {
-        std::cout << kCalcUsage;
+        std::cout << CalcUsage();
         return 0;
     }
     if (options.batchFile && options.spectrumFile) {
@@ -78,8 +74,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    TextWindow unused;
-    Module1 tables(unused);
+    DataFileSet tables;
     if (!LoadTables(options, argv[0], tables))
         return 2;
 
@@ -93,7 +88,7 @@ int main(int argc, char** argv)
     }
 
     const CalcOutcome r = RunCalculation(options, tables);
-    for (const std::string& w : r.warnings)
+    for (const std::string& w : r.ok.warnings)
         std::cerr << "tavolin-calc: 警告: " << w << '\n';
     if (options.measured && !r.measuredAccepted)
         std::cerr << "tavolin-calc: 実測線量 \"" << *options.measured
@@ -101,7 +96,7 @@ int main(int argc, char** argv)
     if (!r.computed)
         return 3;
 
-    if (options.spectrumFile && !WriteSpectrum(*options.spectrumFile, r.spectrum)) {
+    if (options.spectrumFile && !WriteSpectrum(*options.spectrumFile, r.ok.spectrum.spectrum)) {
         std::cerr << "tavolin-calc: スペクトルのファイル \"" << *options.spectrumFile << "\" を書けません。\n";
         return 2;
     }

@@ -8,9 +8,28 @@ namespace tavolin {
 
 namespace {
 
-// Label index of each quantity: Label17 fluence, 18 energy fluence, 19 air kerma,
-// 20 exposure, 21 water dose.
-constexpr std::size_t kFluence = 0, kEnergyFluence = 1, kAirKerma = 2, kExposure = 3, kWaterDose = 4;
+// Width of a text in a terminal's columns: the Japanese captions take two each.
+std::size_t DisplayWidth(std::string_view s)
+{
+    std::size_t width = 0;
+    for (std::size_t k = 0; k < s.size(); ++k) {
+        const auto c = static_cast<unsigned char>(s[k]);
+        if (c < 0x80)
+            width += 1;
+        else if (c >= 0xC0)
+            width += 2;
+    }
+    return width;
+}
+
+// A caption padded to the column the values of the text report start at.
+std::string Padded(std::string_view caption)
+{
+    constexpr std::size_t kColumn = 21;
+    std::string s(caption);
+    s.append(kColumn > DisplayWidth(caption) ? kColumn - DisplayWidth(caption) : 1, ' ');
+    return s;
+}
 
 std::string FixedText(double v, int decimals)
 {
@@ -66,38 +85,33 @@ std::string UnitText(MeasuredUnit unit)
 
 std::string InputsJson(const CalcOptions& o)
 {
-    std::string j = "{\"kv\":" + JsonString(o.kv) + ",\"angle\":" + JsonString(o.angle) +
-                    ",\"inherent\":" + JsonString(o.inherent) + ",\"al\":" + JsonString(o.al) +
-                    ",\"cu\":" + JsonString(o.cu) + ",\"mas\":" + JsonString(o.mas) +
-                    ",\"rectifier\":" + std::to_string(o.rectifier) + ",\"measured\":" +
-                    (o.measured ? JsonString(*o.measured) : "null") + ",\"unit\":" + JsonString(UnitText(o.unit)) +
-                    "}";
+    std::string j = "{";
+    for (const InputField& f : kInputFields)
+        j += "\"" + std::string(f.key) + "\":" + JsonString(o.Text(f.box)) + ",";
+    j += "\"rectifier\":" + std::to_string(o.rectifier) + ",\"measured\":" +
+         (o.measured ? JsonString(*o.measured) : "null") + ",\"unit\":" + JsonString(UnitText(o.unit)) + "}";
     return j;
 }
 
 std::string ReportJson(const CalcOutcome& r)
 {
+    const OkResult& ok = r.ok;
     std::string j = "{";
-    j += "\"exposure\":" + JsonNumber(r.exposure);
-    j += ",\"air_kerma\":" + JsonNumber(r.airKerma);
-    j += ",\"water_dose\":" + JsonNumber(r.waterDose);
-    j += ",\"fluence\":" + JsonNumber(r.fluence);
-    j += ",\"energy_fluence\":" + JsonNumber(r.energyFluence);
-    j += ",\"exposure_at_1m\":" + JsonNumber(r.exposureAt1m);
+    for (const ResultField& f : kResultFields)
+        j += (j.size() > 1 ? ",\"" : "\"") + std::string(f.key) + "\":" + JsonNumber(ok.quantities.*f.value);
+    j += ",\"exposure_at_1m\":" + JsonNumber(ok.exposureAt1m);
     j += ",\"exposure_source\":" + std::to_string(r.exposureSource);
-    j += ",\"filter_correction\":" + JsonNumber(r.filterCorrection);
-    j += ",\"spectrum_peak\":" + JsonNumber(r.spectrumPeak);
+    j += ",\"filter_correction\":" + JsonNumber(ok.spectrum.filterCorrection);
+    j += ",\"spectrum_peak\":" + JsonNumber(ok.spectrum.peak);
     j += ",\"labels\":{";
-    j += "\"exposure\":" + JsonString(r.labels[kExposure]);
-    j += ",\"air_kerma\":" + JsonString(r.labels[kAirKerma]);
-    j += ",\"water_dose\":" + JsonString(r.labels[kWaterDose]);
-    j += ",\"fluence\":" + JsonString(r.labels[kFluence]);
-    j += ",\"energy_fluence\":" + JsonString(r.labels[kEnergyFluence]);
+    for (const ResultField& f : kResultFields)
+        j += (f.label == kResultFields[0].label ? "\"" : ",\"") + std::string(f.key) +
+             "\":" + JsonString(ok.labels[Index(f.label)]);
     j += "},\"warnings\":[";
-    for (std::size_t k = 0; k < r.warnings.size(); ++k)
-        j += (k ? "," : "") + JsonString(r.warnings[k]);
-    j += "],\"corrected_texts\":{\"kv\":" + JsonString(r.correctedKv) +
-         ",\"inherent\":" + JsonString(r.correctedInherent) + "}";
+    for (std::size_t k = 0; k < ok.warnings.size(); ++k)
+        j += (k ? "," : "") + JsonString(ok.warnings[k]);
+    j += "],\"corrected_texts\":{\"kv\":" + JsonString(ok.texts[Index(TextBox::Text1)]) +
+         ",\"inherent\":" + JsonString(ok.texts[Index(TextBox::Text2)]) + "}";
     const auto number = [](const std::optional<double>& v) { return v ? JsonNumber(*v) : std::string("null"); };
     const auto& q = r.quality;
     j += ",\"hvl1_mm_al\":" + number(q ? std::optional(q->hvl1MmAl) : std::nullopt);
@@ -106,8 +120,8 @@ std::string ReportJson(const CalcOutcome& r)
     j += ",\"mean_energy_kev\":" + number(q ? std::optional(q->meanEnergyKeV) : std::nullopt);
     j += ",\"effective_energy_kev\":" + number(q ? q->effectiveEnergyKeV : std::nullopt);
     j += ",\"spectrum\":[";
-    for (std::size_t i = 0; i < r.spectrum.size(); ++i)
-        j += (i ? "," : "") + JsonNumber(r.spectrum[i]);
+    for (std::size_t i = 0; i < ok.spectrum.spectrum.size(); ++i)
+        j += (i ? "," : "") + JsonNumber(ok.spectrum.spectrum[i]);
     j += "]}";
     return j;
 }
@@ -115,11 +129,8 @@ std::string ReportJson(const CalcOutcome& r)
 std::string ReportText(const CalcOutcome& r)
 {
     std::string t;
-    t += "照射線量             " + r.labels[kExposure] + " C/kg\n";
-    t += "空気カーマ           " + r.labels[kAirKerma] + " Gy\n";
-    t += "水吸収線量           " + r.labels[kWaterDose] + " Gy\n";
-    t += "フルエンス           " + r.labels[kFluence] + " cm^-2\n";
-    t += "エネルギーフルエンス " + r.labels[kEnergyFluence] + " J/cm^2\n";
+    for (const ResultField& f : kResultFields)
+        t += Padded(f.caption) + r.ok.labels[Index(f.label)] + " " + std::string(f.unit) + "\n";
     if (r.quality) {
         const BeamQuality& q = *r.quality;
         t += "第1半価層            " + FixedText(q.hvl1MmAl, 3) + " mm Al\n";

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "calcoptions.h"
-#include "calculation.h"
+#include "calcoutcome.h"
 
 namespace tavolin {
 

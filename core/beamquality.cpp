@@ -6,13 +6,11 @@ namespace tavolin {
 
 namespace {
 
-using Grid = std::array<double, 301>;
-
 // Relative air kerma behind t cm of aluminium, given the kerma weight of every bin.
 double Kerma(const Grid& weight, const Grid& muAl, double t)
 {
     double k = 0;
-    for (int i = 1; i <= 300; ++i) {
+    for (int i = 1; i <= kBinCount; ++i) {
         if (weight[i] != 0)
             k += weight[i] * std::exp(-muAl[i] * t);
     }
@@ -49,8 +47,8 @@ std::optional<BeamQuality> ComputeBeamQuality(const Grid& spectrum, const Grid& 
     Grid weight{};
     double photons = 0;
     double energy = 0;
-    for (int i = 1; i <= 300; ++i) {
-        const double E = 0.5 * i;  // keV
+    for (int i = 1; i <= kBinCount; ++i) {
+        const double E = BinEnergy(i);  // keV
         weight[i] = spectrum[i] * E * muEnAir[i];
         photons += spectrum[i];
         energy += spectrum[i] * E;
@@ -76,15 +74,15 @@ std::optional<BeamQuality> ComputeBeamQuality(const Grid& spectrum, const Grid& 
     // μ_Al at the effective energy, 1/cm.
     const double mu = std::log(2.0) / *half;
     // Bin 1 (0.5 keV) is an extrapolation in the data file, so the search stops at bin 2.
-    for (int i = 300; i >= 3; --i) {
+    for (int i = kBinCount; i >= 3; --i) {
         const double a = muAl[i - 1];
         const double b = muAl[i];
         if (!(a > 0) || !(b > 0))
             continue;
         if ((mu - a) * (mu - b) > 0)
             continue;
-        const double e0 = std::log(0.5 * (i - 1));
-        const double e1 = std::log(0.5 * i);
+        const double e0 = std::log(BinEnergy(i - 1));
+        const double e1 = std::log(BinEnergy(i));
         const double la = std::log(a);
         const double lb = std::log(b);
         const double lnE = la == lb ? e1 : e0 + (std::log(mu) - la) * (e1 - e0) / (lb - la);

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <array>
 #include <optional>
+
+#include "grid.h"
 
 namespace tavolin {
 
@@ -23,8 +24,6 @@ struct BeamQuality {
 // 1e-4 mm. The effective energy solves μ_Al(E) = ln 2 / HVL1, searched from the top of the table
 // downward (μ_Al is not monotonic below its K edge) with log-log interpolation between bins.
 // Empty when the spectrum gives no positive kerma or aluminium does not attenuate it.
-std::optional<BeamQuality> ComputeBeamQuality(const std::array<double, 301>& spectrum,
-                                              const std::array<double, 301>& muEnAir,
-                                              const std::array<double, 301>& muAl);
+std::optional<BeamQuality> ComputeBeamQuality(const Grid& spectrum, const Grid& muEnAir, const Grid& muAl);
 
 }  // namespace tavolin

@@ -1,11 +1,7 @@
 #include "datafiles.h"
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
-
-#include "datalocation.h"
 #include "fieldreader.h"
+#include "physicalconstants.h"
 #include "resultformat.h"
 
 namespace tavolin {
@@ -159,8 +155,8 @@ std::optional<DataFileError> ParseOutputFile(std::string_view text, const std::s
     t.RefAl[3] = v[52];
     t.RefCu[3] = v[53];
     for (int k = 1; k <= 3; ++k) {
-        t.RefAl[k] = t.RefAl[k] * 0.1;
-        t.RefCu[k] = t.RefCu[k] * 0.1;
+        t.RefAl[k] = t.RefAl[k] * kCmPerMm;
+        t.RefCu[k] = t.RefCu[k] * kCmPerMm;
     }
 
     // The row search of the exposure estimate needs distinct ascending voltages up to the
@@ -182,34 +178,6 @@ std::optional<DataFileError> ParseOutputFile(std::string_view text, const std::s
     }
     out = t;
     return std::nullopt;
-}
-
-std::optional<DataFileError> ReadWholeFile(const std::filesystem::path& path, std::string& out)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return DataFileError{path.string(), "ファイルを開けません（見つからないか、読む権限がありません）"};
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad())
-        return DataFileError{path.string(), "ファイルを読めません"};
-    out = std::move(ss).str();
-    return std::nullopt;
-}
-
-std::optional<DataFileError> ReadDataFiles(const std::filesystem::path& dir, DataFileSet& out)
-{
-    const std::filesystem::path attenuationPath = dir / kAttenuationFileName;
-    std::string text;
-    if (auto err = ReadWholeFile(attenuationPath, text))
-        return err;
-    if (auto err = ParseAttenuationFile(text, attenuationPath.string(), out.attenuation))
-        return err;
-
-    const std::filesystem::path outputPath = dir / kOutputFileName;
-    if (auto err = ReadWholeFile(outputPath, text))
-        return err;
-    return ParseOutputFile(text, outputPath.string(), out.output);
 }
 
 }  // namespace tavolin

@@ -1,18 +1,18 @@
 #pragma once
 
 #include <array>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "datafileerror.h"
+#include "grid.h"
 
 namespace tavolin {
 
 // The six coefficient columns of "Mus2018.dat" on the 0.5 keV grid (slot 0 unused).
 struct AttenuationTables {
-    std::array<double, 301> MuW{}, MuAl{}, MuCu{}, MuSpare{}, MuEnAir{}, MuEnWater{};
+    Grid MuW{}, MuAl{}, MuCu{}, MuSpare{}, MuEnAir{}, MuEnWater{};
 };
 
 // The content of "default-output.op": OutputTable[column][row], and the reference
@@ -33,18 +33,10 @@ std::optional<DataFileError> ParseAttenuationFile(std::string_view text, const s
 std::optional<DataFileError> ParseOutputFile(std::string_view text, const std::string& fileName,
                                              OutputTables& out);
 
-// Both data files, parsed.
+// Both data files, parsed: every table the calculation reads.
 struct DataFileSet {
     AttenuationTables attenuation;
     OutputTables output;
 };
-
-// Reads and parses "Mus2018.dat" and then "default-output.op" from `dir` (the working
-// directory when empty). It touches nothing shared, so it may run on any thread; on failure
-// the error says which file, what and where, and `out` is not to be used.
-std::optional<DataFileError> ReadDataFiles(const std::filesystem::path& dir, DataFileSet& out);
-
-// Reads a whole file; an error when it cannot be opened or read.
-std::optional<DataFileError> ReadWholeFile(const std::filesystem::path& path, std::string& out);
 
 }  // namespace tavolin

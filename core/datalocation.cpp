@@ -1,8 +1,38 @@
 #include "datalocation.h"
 
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
 namespace tavolin {
+
+std::optional<DataFileError> ReadWholeFile(const std::filesystem::path& path, std::string& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return DataFileError{path.string(), "ファイルを開けません（見つからないか、読む権限がありません）"};
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad())
+        return DataFileError{path.string(), "ファイルを読めません"};
+    out = std::move(ss).str();
+    return std::nullopt;
+}
+
+std::optional<DataFileError> ReadDataFiles(const std::filesystem::path& dir, DataFileSet& out)
+{
+    const std::filesystem::path attenuationPath = dir / kAttenuationFileName;
+    std::string text;
+    if (auto err = ReadWholeFile(attenuationPath, text))
+        return err;
+    if (auto err = ParseAttenuationFile(text, attenuationPath.string(), out.attenuation))
+        return err;
+
+    const std::filesystem::path outputPath = dir / kOutputFileName;
+    if (auto err = ReadWholeFile(outputPath, text))
+        return err;
+    return ParseOutputFile(text, outputPath.string(), out.output);
+}
 
 std::vector<std::filesystem::path> DataSearchPath(const std::filesystem::path& executableDir)
 {

@@ -13,6 +13,14 @@ namespace tavolin {
 inline constexpr const char* kAttenuationFileName = "Mus2018.dat";
 inline constexpr const char* kOutputFileName = "default-output.op";
 
+// Reads a whole file; an error when it cannot be opened or read.
+std::optional<DataFileError> ReadWholeFile(const std::filesystem::path& path, std::string& out);
+
+// Reads and parses "Mus2018.dat" and then "default-output.op" from `dir` (the working
+// directory when empty). On failure the error says which file, what and where, and `out` is
+// not to be used.
+std::optional<DataFileError> ReadDataFiles(const std::filesystem::path& dir, DataFileSet& out);
+
 // The places the data files are looked for, in order: the working directory (given as the
 // empty path, so the bare names are opened), the installed data directory (share/tavolin
 // beside the installation's bin directory), and the directory of the executable. A program

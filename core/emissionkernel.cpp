@@ -7,11 +7,11 @@
 #include <cstring>
 #include <vector>
 
+#include "physicalconstants.h"
+
 namespace tavolin {
 
 namespace {
-
-using Grid = std::array<double, 301>;
 
 // Four neighbouring bins side by side: one AVX2 register, two SSE2 ones. Arithmetic on these
 // vectors is element by element, and a scalar operand stands for itself in every lane.
@@ -24,11 +24,11 @@ using LaneBits = std::uint64_t __attribute__((vector_size(kLanes * sizeof(double
 // the whole electron-energy loop.
 constexpr int kVectors = 4;
 constexpr int kStrip = kVectors * kLanes;
-constexpr int kStrips = (300 - 2 + kStrip) / kStrip;  // bins 2..300
+constexpr int kStrips = (kBinCount - 2 + kStrip) / kStrip;  // bins 2..300
 
 // Electron-energy steps per block: each block starts its recurrence from exact exponentials.
 constexpr int kBlock = 64;
-constexpr int kMaxBlocks = (300 + kBlock - 1) / kBlock;
+constexpr int kMaxBlocks = (kBinCount + kBlock - 1) / kBlock;
 
 constexpr Lanes Broadcast(double x) { return Lanes{} + x; }
 
@@ -136,18 +136,18 @@ ShapeTable BuildShapeTable()
     for (int s = 0; s < kStrips; ++s) {
         const int first = 2 + s * kStrip;
         t.stripStart[s] = t.values.size();
-        for (int j = first; j <= 300; ++j) {
-            const double T = 0.5 * j;
+        for (int j = first; j <= kBinCount; ++j) {
+            const double T = BinEnergy(j);  // electron energy, keV
             const double S = 1036.1 * std::exp(-0.04695 * T) + 202.41;
             for (int i = first; i < first + kStrip; ++i) {
                 if (i > j) {
                     t.values.push_back(0);
                     continue;
                 }
-                const double r = (0.5 * i) / T;
+                const double r = BinEnergy(i) / T;
                 const double p = 1 - 5.049 * r + 10.847 * (r * r) - 10.516 * (r * r * r) +
                                  3.842 * (r * r * r * r);
-                t.values.push_back(p * (1 + 511 / T) / S);
+                t.values.push_back(p * (1 + kElectronRestEnergyKeV / T) / S);
             }
         }
     }
@@ -209,11 +209,11 @@ void ThickTargetBremsstrahlung(double V, double cotA, const Grid& MuW, Grid& pha
 {
     if (!(V >= 1))
         return;
-    const int J = std::min(static_cast<int>(2 * V), 300);
+    const int J = std::min(static_cast<int>(2 * V), kBinCount);
 
     const double C = 141766 + 12157 * V - 111.046 * (V * V) + 0.552536 * (V * V * V) -
                      0.000970158 * (V * V * V * V);
-    const double kappa = cotA / (C * 19.3);
+    const double kappa = cotA / (C * kTungstenDensity);
     const double K = 0.03658 + 0.000029 * V;
     const ShapeTable& shapes = Shapes();
 
@@ -222,7 +222,7 @@ void ThickTargetBremsstrahlung(double V, double cotA, const Grid& MuW, Grid& pha
         std::array<Lanes, kVectors> a, d;
         for (int v = 0; v < kVectors; ++v) {
             for (int l = 0; l < kLanes; ++l)
-                a[v][l] = MuW[std::min(first + v * kLanes + l, 300)] * kappa;
+                a[v][l] = MuW[std::min(first + v * kLanes + l, kBinCount)] * kappa;
             ExpM1(-0.5 * a[v], d[v]);
         }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <array>
+#include "grid.h"
 
 namespace tavolin {
 
@@ -10,7 +10,6 @@ namespace tavolin {
 // bin. The K lines are added by the caller. Agrees with the term-by-term sum within about
 // 2.5e-13 relative in every bin; the first call builds a 377 kB table of the energy-only
 // factors. See the source for the derivation.
-void ThickTargetBremsstrahlung(double V, double cotA, const std::array<double, 301>& MuW,
-                               std::array<double, 301>& phase);
+void ThickTargetBremsstrahlung(double V, double cotA, const Grid& MuW, Grid& phase);
 
 }  // namespace tavolin

@@ -1,8 +1,6 @@
 #include "module1.h"
 
-#include "datafiles.h"
 #include "datalocation.h"
-#include "textnumber.h"
 #include "window.h"
 
 namespace tavolin {
@@ -20,39 +18,23 @@ std::optional<DataFileError> Module1::LoadDataFiles(const std::filesystem::path&
     return std::nullopt;
 }
 
-void Module1::AdoptDataFiles(const DataFileSet& files)
-{
-    MuW = files.attenuation.MuW;
-    MuAl = files.attenuation.MuAl;
-    MuCu = files.attenuation.MuCu;
-    MuSpare = files.attenuation.MuSpare;
-    MuEnAir = files.attenuation.MuEnAir;
-    MuEnWater = files.attenuation.MuEnWater;
-    OutputTable = files.output.OutputTable;
-    RefAl = files.output.RefAl;
-    RefCu = files.output.RefCu;
-}
+void Module1::AdoptDataFiles(const DataFileSet& files) { Tables = files; }
 
 bool Module1::AcceptMeasuredExposure(std::string_view text, MeasuredUnit unit)
 {
-    const double v = TextToNumber(text);
-    if (v > 0 && !text.empty()) {
+    if (const auto exposure = MeasuredExposure(text, unit)) {
         ExposureSource = 1;
-        switch (unit) {
-        case MeasuredUnit::CoulombPerKg:
-            ExposureAt1m = v;
-            break;
-        case MeasuredUnit::Roentgen:
-            ExposureAt1m = v * 0.000258;  // 1 R = 2.58e-4 C/kg
-            break;
-        case MeasuredUnit::GrayAirKerma:
-            ExposureAt1m = v / 33.97;  // W/e of air, J/C
-            break;
-        }
+        ExposureAt1m = *exposure;
         return true;
     }
     ExposureSource = 2;
     return false;
+}
+
+void Module1::Refuse(const Refusal& refusal)
+{
+    form_.ShowWarning(refusal.message);
+    BlankResults();
 }
 
 void Module1::BlankResults()
@@ -60,6 +42,19 @@ void Module1::BlankResults()
     for (ResultLabel label : {ResultLabel::Label17, ResultLabel::Label18, ResultLabel::Label19,
                               ResultLabel::Label20, ResultLabel::Label21})
         form_.SetResult(label, "");
+}
+
+TubeSettings ReadInputs(Window& form, int rectifierType)
+{
+    BoxTexts texts;
+    for (std::size_t k = 0; k < kTextBoxCount; ++k)
+        texts[k] = form.Text(static_cast<TextBox>(k));
+    CorrectedInputs in = CorrectInputs(texts, rectifierType);
+    for (const InputCorrection& c : in.corrections) {
+        form.ShowWarning(c.warning);
+        form.SetText(c.box, c.text);
+    }
+    return in.settings;
 }
 
 }  // namespace tavolin

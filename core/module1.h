@@ -5,24 +5,20 @@
 #include <optional>
 #include <string_view>
 
+#include "calculation.h"
 #include "datafileerror.h"
+#include "datafiles.h"
+#include "grid.h"
 
 namespace tavolin {
 
 class Window;
-struct DataFileSet;
-
-// Every array that lives on the energy grid: 301 slots, slot i standing for the photon
-// energy E = 0.5 * i keV. Slots 1..300 (0.5-150 keV) are used; slot 0 never is.
-using Grid = std::array<double, 301>;
-
-// Unit of a measured exposure typed into the measured-exposure dialog.
-enum class MeasuredUnit { CoulombPerKg, Roentgen, GrayAirKerma };
 
 // All calculation state of the program, and the routines that work on it. The program
 // makes one and keeps it for its whole life; nothing here is saved between runs. The
 // routines take no arguments: they read the window's boxes through `Window` and the
-// variables below, and write their results back into those variables.
+// variables below, hand them to the calculation (calculation.h), and write its results back
+// into these variables only when it succeeds.
 class Module1 {
 public:
     explicit Module1(Window& form);
@@ -30,13 +26,16 @@ public:
     Module1(const Module1&) = delete;
     Module1& operator=(const Module1&) = delete;
 
-    // Coefficient tables, filled once at start-up and read-only afterwards.
-    Grid MuW{};        // tungsten, linear attenuation coefficient, 1/cm
-    Grid MuAl{};       // aluminium, linear attenuation coefficient, 1/cm
-    Grid MuCu{};       // copper, linear attenuation coefficient, 1/cm
-    Grid MuSpare{};    // fifth column of the attenuation file; read by no calculation
-    Grid MuEnAir{};    // air, mass energy-absorption coefficient, cm^2/g
-    Grid MuEnWater{};  // water, mass energy-absorption coefficient, cm^2/g
+    // The coefficient and output tables, filled once at start-up and read-only afterwards.
+    // The variables below name their parts.
+    DataFileSet Tables;
+
+    Grid& MuW = Tables.attenuation.MuW;              // tungsten, linear attenuation coefficient, 1/cm
+    Grid& MuAl = Tables.attenuation.MuAl;            // aluminium, linear attenuation coefficient, 1/cm
+    Grid& MuCu = Tables.attenuation.MuCu;            // copper, linear attenuation coefficient, 1/cm
+    Grid& MuSpare = Tables.attenuation.MuSpare;      // fifth column of the attenuation file; unused
+    Grid& MuEnAir = Tables.attenuation.MuEnAir;      // air, mass energy-absorption coefficient, cm^2/g
+    Grid& MuEnWater = Tables.attenuation.MuEnWater;  // water, mass energy-absorption coefficient, cm^2/g
 
     Grid PhaseSpectrum{};    // target emission at one instantaneous voltage (scratch)
     Grid Spectrum{};         // averaged emission, then the normalised filtered photon spectrum
@@ -46,9 +45,9 @@ public:
 
     // Tube output table: [column 0..4][row 0..12]. Column 1 holds tube voltages (kV,
     // ascending), column c + 1 the exposure at 1 m per mAs (C/kg per mAs) of rectifier type c.
-    std::array<std::array<double, 13>, 5> OutputTable{};
-    std::array<double, 4> RefAl{};  // reference Al filtration of types 1..3, cm
-    std::array<double, 4> RefCu{};  // reference Cu filtration of types 1..3, cm
+    std::array<std::array<double, 13>, 5>& OutputTable = Tables.output.OutputTable;
+    std::array<double, 4>& RefAl = Tables.output.RefAl;  // reference Al filtration of types 1..3, cm
+    std::array<double, 4>& RefCu = Tables.output.RefCu;  // reference Cu filtration of types 1..3, cm
 
     int RectifierType = 0;  // 1 constant potential, 2 three-phase 12-pulse, 3 single-phase full-wave
     int ExposureSource = 0;  // 1 measured value, 2 average output data
@@ -87,9 +86,19 @@ public:
     bool AcceptMeasuredExposure(std::string_view text, MeasuredUnit unit);
 
 private:
+    // The spectrum part of both routines: the finished spectrum of `settings`, plotted, or
+    // nothing after the refusal's warning. Commits nothing.
+    std::optional<FinishedSpectrum> SpectrumFor(const TubeSettings& settings);
+    void CommitSpectrum(const FinishedSpectrum& f);
+    void Refuse(const Refusal& refusal);
     void BlankResults();
 
     Window& form_;
 };
+
+// Reads the six boxes of `form` once, corrects them as CorrectInputs does, and shows each
+// correction on the window in order: the warning, then the box rewritten with the limit.
+// The rectifier type is the option buttons' choice.
+TubeSettings ReadInputs(Window& form, int rectifierType);
 
 }  // namespace tavolin

@@ -4,16 +4,12 @@
 #include <cmath>
 
 #include "emissionkernel.h"
+#include "physicalconstants.h"
+#include "tubesettings.h"
 
 namespace tavolin {
 
-namespace {
-
-// The highest bin the emission at V writes: the largest i with i <= 2V, or 1 when there is
-// none.
-int LastBin(double V) { return V >= 1 ? std::min(static_cast<int>(2 * V), 300) : 1; }
-
-}  // namespace
+int LastEmissionBin(double V) { return V >= 1 ? std::min(static_cast<int>(2 * V), kBinCount) : 1; }
 
 std::vector<RectifierPhase> RectifierPhases(int rectifierType)
 {
@@ -29,9 +25,10 @@ std::vector<RectifierPhase> RectifierPhases(int rectifierType)
         }
         phases.push_back({angle, s, w});
     };
-    if (rectifierType == 1) {
+    const int type = ModelledRectifierType(rectifierType);
+    if (type == 1) {
         add(90, false);
-    } else if (rectifierType == 2) {
+    } else if (type == 2) {
         for (int a = 75; a <= 90; ++a)
             add(a, false);
     } else {
@@ -49,7 +46,7 @@ void TargetEmission(double V, double cotA, const Grid& MuW, Grid& phase)
         // Percentage of the bremsstrahlung total emitted as K lines.
         const double KF = (std::sqrt(8.79856 * V - 595.149) - 4.55528) / 4.39928;
         // Four partial sums, so that the additions do not wait for one another.
-        const int last = LastBin(V);
+        const int last = LastEmissionBin(V);
         std::array<double, 4> part{};
         int i = 2;
         for (; i + 3 <= last; i += 4) {
@@ -76,11 +73,11 @@ double AverageTubeEmission(double kVp, double cotA, int rectifierType, const Gri
         count = count + 1;
         V = p.voltageFraction * kVp;
         TargetEmission(V, cotA, MuW, phase);
-        const int last = LastBin(V);
+        const int last = LastEmissionBin(V);
         for (int i = 2; i <= last; ++i)
             spectrum[i] = spectrum[i] + p.weight * phase[i];
     }
-    const int last = LastBin(V);
+    const int last = LastEmissionBin(V);
     for (int i = 2; i <= last; ++i)
         spectrum[i] = spectrum[i] / count;
     return V;

@@ -1,14 +1,10 @@
 #pragma once
 
-#include <array>
 #include <vector>
 
+#include "grid.h"
+
 namespace tavolin {
-
-using Grid = std::array<double, 301>;
-
-// pi as the program has always used it; every degree-to-radian conversion uses this value.
-inline constexpr double kPi = 3.14159;
 
 // One phase of a rectifier waveform: the instantaneous voltage as a fraction of the peak,
 // s = sin(phi), and the tube-current weight of that phase.
@@ -20,9 +16,13 @@ struct RectifierPhase {
 
 // The phases over a quarter period, in the order they are visited: constant potential (1)
 // one phase at 90 degrees; three-phase 12-pulse (2) 75..90 degrees in 1 degree steps;
-// single-phase full-wave (3, and any other value) 2..90 degrees in 2 degree steps, with a
+// single-phase full-wave (3, and any other value: see ModelledRectifierType) 2..90 degrees in 2 degree steps, with a
 // current that follows a three-halves power law of the voltage up to 75 % of the peak.
 std::vector<RectifierPhase> RectifierPhases(int rectifierType);
+
+// The highest bin the emission at V keV writes: the largest i with i <= 2V, or 1 when there
+// is none.
+int LastEmissionBin(double V);
 
 // Thick-target emission of tungsten for electrons of kinetic energy V keV, in relative units
 // per 0.5 keV bin: bremsstrahlung integrated over the electron's slowing-down from V to the

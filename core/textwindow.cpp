@@ -2,7 +2,7 @@
 
 namespace tavolin {
 
-TextWindow::TextWindow() : texts_{"100", "2.5", "0", "0", "12", "1"} {}
+TextWindow::TextWindow() : texts_(DefaultBoxTexts()) {}
 
 std::string TextWindow::Text(TextBox box) const { return texts_[static_cast<std::size_t>(box)]; }
 
@@ -13,7 +13,7 @@ void TextWindow::SetText(TextBox box, std::string_view text)
 
 void TextWindow::ShowWarning(std::string_view message) { warnings.emplace_back(message); }
 
-void TextWindow::PlotSpectrum(const std::array<double, 301>& spectrum, double /*peak*/)
+void TextWindow::PlotSpectrum(const Grid& spectrum, double /*peak*/)
 {
     plots.push_back(spectrum);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tubesettings.h"
 #include "window.h"
 
 namespace tavolin {
@@ -18,20 +19,20 @@ public:
     std::string Text(TextBox box) const override;
     void SetText(TextBox box, std::string_view text) override;
     void ShowWarning(std::string_view message) override;
-    void PlotSpectrum(const std::array<double, 301>& spectrum, double peak) override;
+    void PlotSpectrum(const Grid& spectrum, double peak) override;
     void DoEvents() override;
     void SetResult(ResultLabel label, std::string_view text) override;
 
     const std::string& Result(ResultLabel label) const;
 
     std::vector<std::string> warnings;
-    std::vector<std::array<double, 301>> plots;
+    std::vector<Grid> plots;
     int doEventsCount = 0;
     // Called from DoEvents, for tests that look at the state in the middle of a computation.
     std::function<void()> onDoEvents;
 
 private:
-    std::array<std::string, 6> texts_;
+    BoxTexts texts_;
     std::array<std::string, 5> results_;
 };
 

@@ -1,29 +1,12 @@
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 
+#include "grid.h"
+#include "inputtable.h"
+
 namespace tavolin {
-
-// The six input boxes of the main window, by their designer names.
-enum class TextBox {
-    Text1,  // tube voltage, kV
-    Text2,  // inherent filtration, mm Al equivalent
-    Text3,  // added aluminium filter, mm
-    Text4,  // added copper filter, mm
-    Text5,  // target angle, degrees
-    Text6,  // tube current-time product, mAs
-};
-
-// The five result boxes of the main window, by their designer names.
-enum class ResultLabel {
-    Label17,  // photon fluence, cm^-2
-    Label18,  // energy fluence, J/cm^2
-    Label19,  // air kerma, Gy
-    Label20,  // exposure, C/kg
-    Label21,  // water absorbed dose, Gy
-};
 
 // What the calculation routines need from the window. The Qt main window implements it;
 // the command line and the tests implement it with plain strings.
@@ -40,7 +23,7 @@ public:
     // Draws a finished spectrum over whatever the chart shows. `spectrum` holds the
     // normalised photon spectrum on the 0.5 keV grid (slot 0 unused), `peak` its largest
     // value over the plotted bins.
-    virtual void PlotSpectrum(const std::array<double, 301>& spectrum, double peak) = 0;
+    virtual void PlotSpectrum(const Grid& spectrum, double peak) = 0;
 
     // Lets the window repaint in the middle of a computation.
     virtual void DoEvents() = 0;

@@ -90,7 +90,7 @@ std::vector<Press> Presses(std::string_view input)
 }
 
 // What one OK showed and left behind, for comparing two computations with the same inputs.
-struct Outcome {
+struct RunOutcome {
     bool ok;
     std::vector<std::string> warnings;
     std::array<std::string, 5> labels;
@@ -100,11 +100,11 @@ struct Outcome {
     std::array<double, 8> scalars;
 };
 
-Outcome Run(Module1& m, TextWindow& w)
+RunOutcome Run(Module1& m, TextWindow& w)
 {
     const std::size_t warningsBefore = w.warnings.size();
     const std::size_t plotsBefore = w.plots.size();
-    Outcome o;
+    RunOutcome o;
     o.ok = m.ComputeQuantities();
     o.warnings.assign(w.warnings.begin() + static_cast<std::ptrdiff_t>(warningsBefore), w.warnings.end());
     for (std::size_t k = 0; k < 5; ++k)
@@ -118,14 +118,14 @@ Outcome Run(Module1& m, TextWindow& w)
     return o;
 }
 
-bool SameBits(const Outcome& a, const Outcome& b)
+bool SameBits(const RunOutcome& a, const RunOutcome& b)
 {
     return a.ok == b.ok && a.warnings == b.warnings && a.labels == b.labels && a.texts == b.texts &&
            a.plots == b.plots && std::memcmp(&a.spectrum, &b.spectrum, sizeof a.spectrum) == 0 &&
            std::memcmp(&a.scalars, &b.scalars, sizeof a.scalars) == 0;
 }
 
-std::string Describe(const Outcome& o)
+std::string Describe(const RunOutcome& o)
 {
     std::string s = o.ok ? "computed" : "refused";
     for (const auto& l : o.labels)
@@ -136,7 +136,7 @@ std::string Describe(const Outcome& o)
 }
 
 void CheckPress(const Module1Snapshot& before, const std::array<std::string, 6>& textsBefore,
-                const Module1& m, const Outcome& o)
+                const Module1& m, const RunOutcome& o)
 {
     static const std::regex format(R"(-?[1-9]\.\d\dE[+-]\d{2,3}|0\.00E\+00)");
 
@@ -233,7 +233,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Module1Snapshot before(m);
         const int source = m.ExposureSource;
         const double at1m = m.ExposureAt1m;
-        const Outcome o = Run(m, window);
+        const RunOutcome o = Run(m, window);
         CheckPress(before, texts, m, o);
 
         // The same press on a fresh window and Module1 must show the same.
@@ -245,7 +245,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fresh.RectifierType = p.rectifier;
         fresh.ExposureSource = source;
         fresh.ExposureAt1m = at1m;
-        Outcome f = Run(fresh, freshWindow);
+        RunOutcome f = Run(fresh, freshWindow);
         if (!o.ok) {
             // A refusal restores each Module1 to its own previous state.
             f.spectrum = o.spectrum;

@@ -432,12 +432,9 @@ void Form2::DrawChartFrame() { Picture3->DrawChartFrame(); }
 
 void Form2::ApplyDefaults()
 {
-    Text1->setText(QStringLiteral("100"));
-    Text6->setText(QStringLiteral("1"));
-    Text2->setText(QStringLiteral("2.5"));
-    Text3->setText(QStringLiteral("0"));
-    Text4->setText(QStringLiteral("0"));
-    Text5->setText(QStringLiteral("12"));
+    for (TextBox box : {TextBox::Text1, TextBox::Text6, TextBox::Text2, TextBox::Text3, TextBox::Text4,
+                        TextBox::Text5})
+        SetText(box, DefaultText(box));
     Option7->setChecked(true);
     module1_.RectifierType = 1;
     SelectOption5();
@@ -513,7 +510,7 @@ void Form2::SetText(TextBox box, std::string_view text) { TextBoxWidget(box)->se
 
 void Form2::ShowWarning(std::string_view message) { warning_(FromUtf8(message)); }
 
-void Form2::PlotSpectrum(const std::array<double, 301>& spectrum, double peak)
+void Form2::PlotSpectrum(const Grid& spectrum, double peak)
 {
     Picture3->PlotSpectrum(spectrum, peak);
 }

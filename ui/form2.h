@@ -71,7 +71,7 @@ public:
     std::string Text(TextBox box) const override;
     void SetText(TextBox box, std::string_view text) override;
     void ShowWarning(std::string_view message) override;
-    void PlotSpectrum(const std::array<double, 301>& spectrum, double peak) override;
+    void PlotSpectrum(const Grid& spectrum, double peak) override;
     void DoEvents() override;
     void SetResult(ResultLabel label, std::string_view text) override;
 

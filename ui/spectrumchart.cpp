@@ -128,7 +128,7 @@ const QImage& SpectrumChart::Image()
     return image_;
 }
 
-void SpectrumChart::PlotSpectrum(const std::array<double, 301>& spectrum, double peak)
+void SpectrumChart::PlotSpectrum(const Grid& spectrum, double peak)
 {
     // Without a positive finite peak the curve has no scale; the core refuses such a
     // spectrum before plotting, so nothing is drawn here either.

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include "grid.h"
 #include "helperthread.h"
 
 namespace tavolin {
@@ -31,7 +32,7 @@ public:
 
     // Draws one spectrum over whatever is shown: a red step line through the bins 2..300
     // (slot i at E = 0.5 i keV), scaled so that `peak` touches the top of the frame.
-    void PlotSpectrum(const std::array<double, 301>& spectrum, double peak);
+    void PlotSpectrum(const Grid& spectrum, double peak);
 
     // The backing image, in device pixels.
     const QImage& Image();
@@ -47,7 +48,7 @@ protected:
 
 private:
     struct Curve {
-        std::array<double, 301> spectrum;
+        Grid spectrum;
         double peak;
     };
 

@@ -3,7 +3,7 @@
 #include <QImageWriter>
 #include <QSaveFile>
 
-#include "resultformat.h"
+#include "spectrumcsv.h"
 
 namespace tavolin {
 
@@ -18,24 +18,12 @@ std::optional<QString> Commit(QSaveFile& file)
 
 }  // namespace
 
-QByteArray SpectrumCsv(const Grid& spectrum)
-{
-    QByteArray csv("energy_keV,relative_fluence\n");
-    for (int i = 1; i <= 300; ++i) {
-        csv += QByteArray::fromStdString(FormatShortest(0.5 * i));
-        csv += ',';
-        csv += QByteArray::fromStdString(FormatShortest(spectrum[i]));
-        csv += '\n';
-    }
-    return csv;
-}
-
 std::optional<QString> SaveSpectrumCsv(const QString& path, const Grid& spectrum)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
-    file.write(SpectrumCsv(spectrum));
+    file.write(QByteArray::fromStdString(SpectrumCsv(spectrum)));
     return Commit(file);
 }
 

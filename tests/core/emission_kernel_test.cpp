@@ -10,6 +10,7 @@
 #include "literalemission.h"
 #include "module1.h"
 #include "shippeddata.h"
+#include "physicalconstants.h"
 #include "spectrummodel.h"
 #include "textwindow.h"
 

@@ -8,6 +8,7 @@
 
 #include "module1.h"
 #include "shippeddata.h"
+#include "physicalconstants.h"
 #include "spectrummodel.h"
 #include "textwindow.h"
 

@@ -1,0 +1,262 @@
+#include "calculation.h"
+
+#include <array>
+#include <cmath>
+
+#include "filtration.h"
+#include "physicalconstants.h"
+#include "resultformat.h"
+#include "spectrummodel.h"
+#include "textnumber.h"
+
+namespace tavolin {
+
+namespace {
+
+// Texts of the refusals: what is wrong and what to change.
+constexpr const char* kAngleRefused =
+    "ターゲット角度からスペクトルを計算できません（角度の tan が 0 になるか、数値ではありません）。"
+    "ターゲット角度に 0 以外の数値（例: 12）を入力してください。";
+constexpr const char* kSpectrumNotFinite =
+    "フィルタの厚さかターゲット角度が極端なため、スペクトルが数値の範囲を超えます。"
+    "付加フィルタ・固有ろ過を 0 以上に、ターゲット角度を 0° より大きく 90° 以下にしてください。";
+constexpr const char* kNothingTransmitted =
+    "フィルタが厚すぎるため、透過する光子がありません。付加フィルタか固有ろ過を薄くしてください。";
+constexpr const char* kNoAirAbsorption =
+    "Mus2018.dat の空気の質量エネルギー吸収係数がこのスペクトルの範囲ですべて 0 のため、"
+    "空気カーマを計算できません。Mus2018.dat の 6 列目を見直してください。";
+constexpr const char* kReferenceRefused =
+    "出力データの基準濾過での空気カーマが 0 か数値の範囲外のため、濾過補正ができません。"
+    "default-output.op の基準濾過（Al, Cu の mm）を見直してください。";
+constexpr const char* kScaleRefused =
+    "計算結果が数値の範囲を超えるため表示できません。"
+    "管電流・時間積（mAs）または実測線量の値を見直してください。";
+constexpr const char* kNoAirKerma =
+    "このスペクトルでは空気の吸収がなく（照射線量が 0）、線量を換算できません。"
+    "Mus2018.dat の空気の質量エネルギー吸収係数を見直してください。";
+
+// The largest bin i with i <= 2 kV (kV within 30..150).
+int LastBinOf(double kV)
+{
+    int last = 1;
+    while (last + 1 <= 2 * kV)
+        ++last;
+    return last;
+}
+
+Refusal Refuse(RefusalReason reason, const char* message) { return Refusal{reason, message}; }
+
+}  // namespace
+
+BoxTexts DefaultBoxTexts()
+{
+    BoxTexts texts;
+    for (const InputField& f : kInputFields)
+        texts[Index(f.box)] = std::string(f.defaultText);
+    return texts;
+}
+
+CorrectedInputs CorrectInputs(const BoxTexts& texts, int rectifierType)
+{
+    CorrectedInputs in;
+    TubeSettings& s = in.settings;
+    s.rectifierType = rectifierType;
+
+    s.kVp = TextToNumber(texts[Index(TextBox::Text1)]);
+    if (s.kVp > 150) {
+        in.corrections.push_back({TextBox::Text1, "最大管電圧は 150 kV です", "150"});
+        s.kVp = 150;
+    } else if (s.kVp <= 30) {
+        in.corrections.push_back({TextBox::Text1, "最小管電圧は 30 kV です", "30"});
+        s.kVp = 30;
+    }
+    s.angleDeg = TextToNumber(texts[Index(TextBox::Text5)]);
+    s.inherentCm = TextToNumber(texts[Index(TextBox::Text2)]) * kCmPerMm;
+    if (s.inherentCm < 0.1) {
+        in.corrections.push_back({TextBox::Text2, "最小固有濾過は Al 1.0 mm です", "1"});
+        s.inherentCm = 0.1;
+    }
+    s.addAlCm = TextToNumber(texts[Index(TextBox::Text3)]) * kCmPerMm;
+    s.addCuCm = TextToNumber(texts[Index(TextBox::Text4)]) * kCmPerMm;
+    s.cotA = 1 / std::tan(s.angleDeg * kPi / 180);
+    s.mAs = TextToNumber(texts[Index(TextBox::Text6)]);
+    return in;
+}
+
+std::optional<double> MeasuredExposure(std::string_view text, MeasuredUnit unit)
+{
+    const double v = TextToNumber(text);
+    if (!(v > 0) || text.empty())
+        return std::nullopt;
+    switch (unit) {
+    case MeasuredUnit::Roentgen:
+        return v * kCoulombPerKgPerRoentgen;
+    case MeasuredUnit::GrayAirKerma:
+        return v / kAirWOverE;
+    case MeasuredUnit::CoulombPerKg:
+        break;
+    }
+    return v;
+}
+
+Outcome<FinishedSpectrum> ComputeFinishedSpectrum(const TubeSettings& s, const DataFileSet& tables)
+{
+    const AttenuationTables& mu = tables.attenuation;
+    const double tanA = std::tan(s.angleDeg * kPi / 180);
+    if (tanA == 0 || !std::isfinite(s.cotA))
+        return Refuse(RefusalReason::AngleUndefined, kAngleRefused);
+
+    FinishedSpectrum f;
+    Grid& spectrum = f.spectrum;
+    const double lastV = AverageTubeEmission(s.kVp, s.cotA, s.rectifierType, mu.MuW, f.phase, spectrum);
+    f.phaseLastBin = LastEmissionBin(lastV);
+    f.lastBin = LastBinOf(s.kVp);
+
+    const int t = ModelledRectifierType(s.rectifierType);
+    const std::array<FilterLayer, 2> reference{{{FilterMaterial::Aluminium, tables.output.RefAl[t]},
+                                                {FilterMaterial::Copper, tables.output.RefCu[t]}}};
+    const std::array<FilterLayer, 2> user{{{FilterMaterial::Aluminium, s.inherentCm + s.addAlCm},
+                                           {FilterMaterial::Copper, s.addCuCm}}};
+    for (int i = 2; i <= f.lastBin; ++i) {
+        // Both kerma weights on the energy spectrum, before it becomes a photon spectrum.
+        f.kermaRef[i] = mu.MuEnAir[i] * std::exp(-AttenuationExponent(reference, mu, i)) * spectrum[i];
+        f.kermaUser[i] = mu.MuEnAir[i] * std::exp(-AttenuationExponent(user, mu, i)) * spectrum[i];
+        // Energy per bin into photons per bin: divide by the bin energy, keV.
+        spectrum[i] = LayerTransmission(user, mu, i) * spectrum[i] / BinEnergy(i);
+    }
+
+    bool finite = true;
+    double total = 0;
+    for (int i = 1; i <= kBinCount; ++i) {
+        finite = finite && std::isfinite(spectrum[i]);
+        total = total + spectrum[i];
+    }
+    if (!finite || !std::isfinite(total))
+        return Refuse(RefusalReason::SpectrumNotFinite, kSpectrumNotFinite);
+    if (total == 0)
+        return Refuse(RefusalReason::NothingTransmitted, kNothingTransmitted);
+    for (int i = 1; i <= kBinCount; ++i)
+        spectrum[i] = spectrum[i] / total;
+
+    double sumUser = 0;
+    double sumRef = 0;
+    for (int i = 2; i <= f.lastBin; ++i) {
+        sumUser = sumUser + f.kermaUser[i];
+        sumRef = sumRef + f.kermaRef[i];
+    }
+    f.filterCorrection = sumUser / sumRef;
+    for (int i = 2; i <= f.lastBin; ++i) {
+        if (spectrum[i] > f.peak)
+            f.peak = spectrum[i];
+    }
+
+    bool normalisedFinite = std::isfinite(f.peak) && f.peak > 0;
+    for (int i = 1; i <= kBinCount; ++i)
+        normalisedFinite = normalisedFinite && std::isfinite(spectrum[i]);
+    if (!normalisedFinite)
+        return Refuse(RefusalReason::SpectrumNotFinite, kSpectrumNotFinite);
+    if (sumRef == 0 || !std::isfinite(sumRef) || !std::isfinite(f.filterCorrection)) {
+        // Both kerma weights vanish when the air coefficients do: then the attenuation file,
+        // not the reference filtration, is what the user has to mend.
+        bool airAbsorbs = false;
+        for (int i = 2; i <= f.lastBin; ++i)
+            airAbsorbs = airAbsorbs || mu.MuEnAir[i] != 0;
+        if (airAbsorbs)
+            return Refuse(RefusalReason::ReferenceUnusable, kReferenceRefused);
+        return Refuse(RefusalReason::NoAirAbsorption, kNoAirAbsorption);
+    }
+    return f;
+}
+
+double OutputTableExposure(const OutputTables& table, double kV, double mAs, int rectifierType,
+                           double filterCorrection)
+{
+    const auto& T = table.OutputTable;
+    const int c = ModelledRectifierType(rectifierType) + 1;
+    // First row from row 2 on whose voltage is at least kV; the loader guarantees that the
+    // last row reaches 150 kV, the highest voltage an input can have after correction.
+    int k = 2;
+    while (k < 12 && kV > T[1][k])
+        k = k + 1;
+    const double ratio = (kV - T[1][k - 1]) / (T[1][k] - T[1][k - 1]);
+    const double out = T[c][k - 1] + (T[c][k] - T[c][k - 1]) * ratio;
+    return mAs * (filterCorrection * out);
+}
+
+QuantityRatios SpectrumRatios(const Grid& spectrum, const AttenuationTables& tables)
+{
+    // Sums for a nominal fluence N; N cancels in every result.
+    constexpr double N = 100000000;  // photons/cm^2
+    double psi = 0;  // energy fluence, keV/cm^2, then J/cm^2
+    double X = 0;    // exposure, C/kg
+    double D = 0;    // water absorbed dose, Gy
+    for (int i = 1; i <= kBinCount; ++i) {
+        const double E = BinEnergy(i);
+        const double n = spectrum[i] * N;
+        psi = psi + E * n;
+        X = X + tables.MuEnAir[i] * E * n * kGrayPerKeVSquareCmPerGram / kAirWOverE;
+        D = D + tables.MuEnWater[i] * E * n * kGrayPerKeVSquareCmPerGram;
+    }
+    psi = kJoulePerKeV * psi;
+    return QuantityRatios{X, N / X, psi / X, D / X};
+}
+
+Outcome<Quantities> ScaleByExposure(const QuantityRatios& r, double exposureAt1m)
+{
+    Quantities q;
+    q.exposure = exposureAt1m;
+    q.airKerma = kAirWOverE * q.exposure;
+    q.fluence = r.fluence * q.exposure;
+    q.energyFluence = r.energyFluence * q.exposure;
+    q.waterDose = r.waterDose * q.exposure;
+
+    const double X = r.exposurePerPhoton;
+    if (X == 0 || !std::isfinite(X))
+        return Refuse(RefusalReason::NoAirKerma, kNoAirKerma);
+    const bool finite = std::isfinite(r.fluence) && std::isfinite(r.energyFluence) &&
+                        std::isfinite(r.waterDose) && std::isfinite(q.exposure) &&
+                        std::isfinite(q.airKerma) && std::isfinite(q.fluence) &&
+                        std::isfinite(q.energyFluence) && std::isfinite(q.waterDose);
+    if (!finite)
+        return Refuse(RefusalReason::ResultsOutOfRange, kScaleRefused);
+    return q;
+}
+
+OkResult ComputeOk(const OkRequest& request, const DataFileSet& tables)
+{
+    OkResult r;
+    r.texts = request.texts;
+    r.exposureAt1m = request.exposureAt1m;
+    CorrectedInputs in = CorrectInputs(request.texts, request.rectifierType);
+    for (const InputCorrection& c : in.corrections) {
+        r.warnings.push_back(c.warning);
+        r.texts[Index(c.box)] = c.text;
+    }
+    r.settings = in.settings;
+
+    const auto refuse = [&r](const Refusal& refusal) {
+        r.warnings.push_back(refusal.message);
+        r.refusal = refusal;
+        return r;
+    };
+    Outcome<FinishedSpectrum> spectrum = ComputeFinishedSpectrum(r.settings, tables);
+    if (!spectrum)
+        return refuse(spectrum.Refused());
+    const double exposureAt1m =
+        request.exposureSource == 2
+            ? OutputTableExposure(tables.output, r.settings.kVp, r.settings.mAs, r.settings.rectifierType,
+                                  spectrum.Value().filterCorrection)
+            : request.exposureAt1m;
+    const Outcome<Quantities> q =
+        ScaleByExposure(SpectrumRatios(spectrum.Value().spectrum, tables.attenuation), exposureAt1m);
+    if (!q)
+        return refuse(q.Refused());
+    r.spectrum = std::move(spectrum.Value());
+    r.exposureAt1m = exposureAt1m;
+    r.quantities = q.Value();
+    for (const ResultField& f : kResultFields)
+        r.labels[Index(f.label)] = FormatResult(r.quantities.*f.value);
+    return r;
+}
+
+}  // namespace tavolin

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace tavolin {
+
+// The six input boxes of the main window, by their designer names.
+enum class TextBox {
+    Text1,  // tube voltage, kV
+    Text2,  // inherent filtration, mm Al equivalent
+    Text3,  // added aluminium filter, mm
+    Text4,  // added copper filter, mm
+    Text5,  // target angle, degrees
+    Text6,  // tube current-time product, mAs
+};
+inline constexpr std::size_t kTextBoxCount = 6;
+constexpr std::size_t Index(TextBox box) { return static_cast<std::size_t>(box); }
+
+// The five result boxes of the main window, by their designer names.
+enum class ResultLabel {
+    Label17,  // photon fluence, cm^-2
+    Label18,  // energy fluence, J/cm^2
+    Label19,  // air kerma, Gy
+    Label20,  // exposure, C/kg
+    Label21,  // water absorbed dose, Gy
+};
+inline constexpr std::size_t kResultLabelCount = 5;
+constexpr std::size_t Index(ResultLabel label) { return static_cast<std::size_t>(label); }
+
+// The five quantities at 1 m from the focus.
+struct Quantities {
+    double fluence = 0;        // photon fluence, cm^-2
+    double energyFluence = 0;  // energy fluence, J/cm^2
+    double airKerma = 0;       // air kerma, Gy
+    double exposure = 0;       // exposure, C/kg
+    double waterDose = 0;      // water absorbed dose, Gy
+};
+
+// One input box as every front end names it. The command line's option is "--" + key, its
+// batch column and JSON key are `key`.
+struct InputField {
+    TextBox box;
+    std::string_view key;          // kv, angle, ...
+    std::string_view defaultText;  // what the box holds at start-up and after a reset
+    std::string_view unit;         // as the window's unit label shows it
+    std::string_view caption;      // the window's row label
+    std::string_view summary;      // the command line's description
+};
+
+// In the command line's order; the window applies the defaults in its own order.
+inline constexpr std::array<InputField, kTextBoxCount> kInputFields{{
+    {TextBox::Text1, "kv", "100", "kV", "Ｘ線管電圧", "管電圧"},
+    {TextBox::Text5, "angle", "12", "degree", "ターゲット角度", "ターゲット角度"},
+    {TextBox::Text2, "inherent", "2.5", "mmAl eq.", "固有ろ過（Al当量）", "固有ろ過"},
+    {TextBox::Text3, "al", "0", "mm", "アルミ付加フィルタ", "アルミ付加フィルタ"},
+    {TextBox::Text4, "cu", "0", "mm", "銅付加フィルタ", "銅付加フィルタ"},
+    {TextBox::Text6, "mas", "1", "mAs", "管電流・時間 積", "管電流・時間積"},
+}};
+
+// The input field of a box.
+constexpr const InputField& Field(TextBox box)
+{
+    for (const InputField& f : kInputFields)
+        if (f.box == box)
+            return f;
+    return kInputFields[0];
+}
+
+// The default text of a box.
+constexpr std::string_view DefaultText(TextBox box) { return Field(box).defaultText; }
+
+// One result as every front end names it: its label, its JSON key (also the batch column of
+// its value; the formatted label's column is key + "_label"), caption and unit.
+struct ResultField {
+    ResultLabel label;
+    double Quantities::*value;
+    std::string_view key;
+    std::string_view labelColumn;
+    std::string_view caption;
+    std::string_view unit;  // in plain text
+};
+
+// In the window's order, left to right.
+inline constexpr std::array<ResultField, kResultLabelCount> kResultFields{{
+    {ResultLabel::Label20, &Quantities::exposure, "exposure", "exposure_label", "照射線量", "C/kg"},
+    {ResultLabel::Label19, &Quantities::airKerma, "air_kerma", "air_kerma_label", "空気カーマ", "Gy"},
+    {ResultLabel::Label21, &Quantities::waterDose, "water_dose", "water_dose_label", "水吸収線量", "Gy"},
+    {ResultLabel::Label17, &Quantities::fluence, "fluence", "fluence_label", "フルエンス", "cm^-2"},
+    {ResultLabel::Label18, &Quantities::energyFluence, "energy_fluence", "energy_fluence_label",
+     "エネルギーフルエンス", "J/cm^2"},
+}};
+
+}  // namespace tavolin

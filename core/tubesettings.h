@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "inputtable.h"
+
+namespace tavolin {
+
+// The texts of the six input boxes, indexed by Index(TextBox).
+using BoxTexts = std::array<std::string, kTextBoxCount>;
+
+// The boxes as they are at start-up.
+BoxTexts DefaultBoxTexts();
+
+// Rectifier types: 1 constant potential, 2 three-phase 12-pulse, 3 single-phase full-wave.
+// Any other value is modelled as single-phase full-wave, and takes that type's column and
+// reference filtration of the output table.
+constexpr int ModelledRectifierType(int type) { return type == 1 || type == 2 ? type : 3; }
+
+// The inputs of one computation, corrected and in the units the model uses.
+struct TubeSettings {
+    double kVp = 0;         // peak tube voltage, kV, within 30..150
+    double angleDeg = 0;    // target angle, degrees
+    double cotA = 0;        // cotangent of the target angle (infinite or NaN when undefined)
+    double inherentCm = 0;  // inherent filtration, cm Al, at least 0.1
+    double addAlCm = 0;     // added aluminium, cm
+    double addCuCm = 0;     // added copper, cm
+    double mAs = 0;         // tube current-time product, mAs
+    int rectifierType = 1;  // as the option buttons set it
+};
+
+// A box that was out of its limit: the warning shown, and the text the box is rewritten with.
+struct InputCorrection {
+    TextBox box;
+    std::string warning;
+    std::string text;
+};
+
+// The settings read from the boxes, and the corrections made on the way, in the order the
+// user sees them (voltage first).
+struct CorrectedInputs {
+    TubeSettings settings;
+    std::vector<InputCorrection> corrections;
+};
+
+// Reads the box texts with the text-to-number rule and holds the voltage within 30..150 kV and
+// the inherent filtration at 1 mm Al or more.
+CorrectedInputs CorrectInputs(const BoxTexts& texts, int rectifierType);
+
+}  // namespace tavolin
