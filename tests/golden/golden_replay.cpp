@@ -341,15 +341,34 @@ void PrintBlock(const char* title, const Block& b)
         std::cout << "    ... " << b.lines.size() - kMost << " more lines\n";
 }
 
-// Compares the record with the committed one; true when they are the same byte for byte.
-bool Check(const std::string& goldenPath, const std::string& now)
+// The emission kernel has a clone for x86-64-v3 (AVX2, FMA) beside the baseline one, and the
+// two round differently in the last bits: a record holds the results of one of them.
+std::string CpuLine()
+{
+    return __builtin_cpu_supports("x86-64-v3") ? "cpu x86-64-v3" : "cpu x86-64 baseline";
+}
+
+constexpr int kSkipped = 77;
+
+// Compares the record with the committed one: 0 when they are the same byte for byte, 1 when
+// they differ, kSkipped when the record belongs to another clone of the emission kernel.
+int Check(const std::string& goldenPath, const std::string& now)
 {
     std::string golden;
     if (!ReadFile(goldenPath, golden)) {
         std::cout << "golden_replay: cannot read the record " << goldenPath << '\n';
-        return false;
+        return 1;
+    }
+    const std::string recordedCpu = golden.substr(0, golden.find('\n'));
+    if (recordedCpu != CpuLine()) {
+        std::cout << "golden_replay: the record was made with the emission kernel's \"" << recordedCpu
+                  << "\" clone, this processor runs the \"" << CpuLine()
+                  << "\" one, whose last bits differ; not compared\n";
+        return kSkipped;
     }
     const auto g = Blocks(golden), n = Blocks(now);
+    // The first block is the processor line, before the first case.
+    const auto cases = [](const std::vector<Block>& b) { return b.empty() ? 0 : b.size() - 1; };
     std::size_t differing = 0;
     bool shown = false;
     for (std::size_t k = 0; k < std::max(g.size(), n.size()); ++k) {
@@ -360,12 +379,10 @@ bool Check(const std::string& goldenPath, const std::string& now)
             continue;
         shown = true;
         if (k >= g.size() || k >= n.size()) {
-            std::cout << "case " << k + 1 << ": the record has " << g.size() << " cases, this build "
-                      << n.size() << '\n';
+            std::cout << "the record has " << cases(g) << " cases, this build " << cases(n) << '\n';
             continue;
         }
-        std::cout << "first differing case: \"" << g[k].id << "\" (case " << k + 1 << " of " << g.size()
-                  << ")\n";
+        std::cout << "first differing case: \"" << g[k].id << "\" (case " << k << " of " << cases(g) << ")\n";
         std::size_t line = 0;
         while (line < g[k].lines.size() && line < n[k].lines.size() && g[k].lines[line] == n[k].lines[line])
             ++line;
@@ -376,12 +393,12 @@ bool Check(const std::string& goldenPath, const std::string& now)
         PrintBlock("this build", n[k]);
     }
     if (differing == 0 && golden == now) {
-        std::cout << "golden_replay: " << n.size() << " cases, all identical to " << goldenPath << '\n';
-        return true;
+        std::cout << "golden_replay: " << cases(n) << " cases, all identical to " << goldenPath << '\n';
+        return 0;
     }
-    std::cout << "golden_replay: " << differing << " of " << g.size() << " recorded cases differ from "
+    std::cout << "golden_replay: " << differing << " of " << cases(g) << " recorded cases differ from "
               << goldenPath << '\n';
-    return false;
+    return 1;
 }
 
 int Usage()
@@ -407,6 +424,7 @@ int main(int argc, char** argv)
             positional.push_back(args[k]);
     }
     std::ostringstream record;
+    record << CpuLine() << '\n';
     bool ok = false;
     if (positional.size() == 3 && positional[0] == "module")
         ok = RecordModule(positional[1], positional[2], record);
@@ -429,5 +447,5 @@ int main(int argc, char** argv)
             std::cout << record.str();
         return 0;
     }
-    return Check(checkPath, record.str()) ? 0 : 1;
+    return Check(checkPath, record.str());
 }

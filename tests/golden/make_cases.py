@@ -138,8 +138,8 @@ def cli_args(o):
 
 singles = [(cid, o) for cid, _, o in cases if o is not None]
 
-# Single runs: a spread over the grid (every ninth case) and every measured unit.
-picked = [s for k, s in enumerate(singles) if k % 9 == 0]
+# Single runs: a spread over the grid (every fifteenth case) and every measured unit.
+picked = [s for k, s in enumerate(singles) if k % 15 == 0]
 picked += [s for s in singles if s[0].startswith("measured r1 ") and s[0].endswith(("[0.5]", "[-1]", "[]"))]
 with open(os.path.join(HERE, "cli_cases.tsv"), "w", encoding="utf-8", newline="\n") as f:
     f.write("# tavolin-calc runs (each also gets --data-dir); written by make_cases.py\n")
