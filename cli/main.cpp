@@ -16,12 +16,23 @@ namespace {
 
 using namespace tavolin;
 
-bool WriteSpectrum(const std::string& path, const Grid& spectrum)
+bool WriteSpectrum(const std::string& path, const CalcOptions& options, const CalcOutcome& r)
 {
     std::ofstream out(path, std::ios::binary);
     if (!out)
         return false;
-    out << SpectrumCsv(spectrum);
+    if (options.spectrumComments) {
+        SpectrumProvenance p;
+        p.texts = r.ok.texts;
+        p.rectifierType = options.rectifier;
+        p.exposureSource = r.exposureSource;
+        p.exposureAt1m = r.ok.exposureAt1m;
+        if (r.measuredAccepted)
+            p.measuredEntry = *options.measured + " " + UnitText(options.unit);
+        p.quantities = r.ok.quantities;
+        out << SpectrumCsvComments(p);
+    }
+    out << SpectrumCsv(r.ok.spectrum.spectrum);
     out.close();
     return static_cast<bool>(out);
 }
@@ -96,7 +107,7 @@ int main(int argc, char** argv)
     if (!r.computed)
         return 3;
 
-    if (options.spectrumFile && !WriteSpectrum(*options.spectrumFile, r.ok.spectrum.spectrum)) {
+    if (options.spectrumFile && !WriteSpectrum(*options.spectrumFile, options, r)) {
         std::cerr << "tavolin-calc: スペクトルのファイル \"" << *options.spectrumFile << "\" を書けません。\n";
         return 2;
     }

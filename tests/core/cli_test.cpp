@@ -152,6 +152,33 @@ TEST(TavolinCalc, WritesTheSpectrumAsCsv)
     fs::remove(file);
 }
 
+TEST(TavolinCalc, SpectrumCommentsSayWhatProducedTheTable)
+{
+    const fs::path plain = fs::temp_directory_path() / ("tavolin-plain-" + std::to_string(::getpid()) + ".csv");
+    const fs::path commented = fs::temp_directory_path() / ("tavolin-commented-" + std::to_string(::getpid()) + ".csv");
+    ASSERT_EQ(Calc({"--kv", "200", "--measured", "2", "--unit", "R", "--spectrum", plain.string()}).status, 0);
+    const CalcRun r = Calc({"--kv", "200", "--measured", "2", "--unit", "R", "--spectrum", commented.string(),
+                            "--spectrum-comments"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string text = Slurp(commented);
+    const std::size_t table = text.find("energy_keV,relative_fluence\n");
+    ASSERT_NE(table, std::string::npos);
+    // Every line before the table is a comment; the table itself is the plain file's.
+    std::istringstream head(text.substr(0, table));
+    std::string line;
+    while (std::getline(head, line))
+        EXPECT_EQ(line.substr(0, 2), "# ") << line;
+    EXPECT_EQ(text.substr(table), Slurp(plain));
+    EXPECT_EQ(Slurp(plain).substr(0, 12), "energy_keV,r");
+    // The corrected voltage, the measured entry and the results as the window shows them.
+    for (const char* part : {"# kv (Ｘ線管電圧) = 150 kV\n", "= 1 実測値を直接入力 (2 R)\n",
+                             "# exposure_at_1m = 0.000516 C/kg\n", "(5.16E-04)\n", "(1.75E-02)\n"})
+        EXPECT_TRUE(Has(text, part)) << part << " in\n" << text.substr(0, table);
+    EXPECT_EQ(Calc({"--spectrum-comments"}).status, 2);
+    fs::remove(plain);
+    fs::remove(commented);
+}
+
 }  // namespace
 
 namespace {
