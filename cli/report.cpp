@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "resultformat.h"
+#include "version.h"
 
 namespace tavolin {
 
@@ -93,7 +94,7 @@ std::string InputsJson(const CalcOptions& o)
     return j;
 }
 
-std::string ReportJson(const CalcOutcome& r)
+std::string ReportJson(const CalcOutcome& r, const FoundDataFiles& data)
 {
     const OkResult& ok = r.ok;
     std::string j = "{";
@@ -122,7 +123,11 @@ std::string ReportJson(const CalcOutcome& r)
     j += ",\"spectrum\":[";
     for (std::size_t i = 0; i < ok.spectrum.spectrum.size(); ++i)
         j += (i ? "," : "") + JsonNumber(ok.spectrum.spectrum[i]);
-    j += "]}";
+    j += "],\"version\":" + JsonString(kVersion) + ",\"data_files\":{";
+    for (const DataFileLocation* f : {&data.attenuation, &data.output})
+        j += (f == &data.attenuation ? "" : ",") + JsonString(f->name) + ":{\"path\":" +
+             JsonString(f->path ? f->path->string() : "") + ",\"sha256\":" + JsonString(f->sha256) + "}";
+    j += "}}";
     return j;
 }
 

@@ -4,11 +4,13 @@
 
 #include "calcoptions.h"
 #include "calcoutcome.h"
+#include "datalocation.h"
 
 namespace tavolin {
 
-// The computation as one JSON object (full-precision numbers), without a line end.
-std::string ReportJson(const CalcOutcome& outcome);
+// The computation as one JSON object (full-precision numbers), without a line end; it ends with
+// the program's version and the data files used (path and SHA-256 of each).
+std::string ReportJson(const CalcOutcome& outcome, const FoundDataFiles& data);
 
 // The inputs of one computation as a JSON object.
 std::string InputsJson(const CalcOptions& options);

@@ -46,11 +46,6 @@ QString FromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString PathText(const std::filesystem::path& path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path.string()));
-}
-
 QString SaveFailedText(const QString& path, const QString& reason)
 {
     return QStringLiteral("%1 に保存できませんでした。\n\n%2")
@@ -391,19 +386,12 @@ bool Form2::Load(const std::vector<std::filesystem::path>& places)
 
 bool Form2::Load(const FoundDataFiles& found)
 {
-    if (!found.dir) {
-        startupError_(QStringLiteral("データファイル %1 と %2 が見つかりません。\n\n探した場所:\n%3")
-                          .arg(QString::fromLatin1(kAttenuationFileName),
-                               QString::fromLatin1(kOutputFileName),
-                               FromUtf8(DescribePlaces(found.places))));
+    if (!found.AllFound()) {
+        startupError_(FromUtf8(MissingDataFilesMessage(found)));
         return false;
     }
     if (found.error) {
-        const QString place =
-            found.dir->empty() ? FromUtf8(DescribePlaces({std::filesystem::path()})).trimmed()
-                               : PathText(*found.dir);
-        startupError_(
-            QStringLiteral("%1\n\n探した場所: %2").arg(FromUtf8(found.error->Message()), place));
+        startupError_(FromUtf8(found.error->Message()));
         return false;
     }
     module1_.AdoptDataFiles(found.files);

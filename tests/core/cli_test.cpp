@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -150,6 +151,87 @@ TEST(TavolinCalc, WritesTheSpectrumAsCsv)
         sum += std::stod(lines[k].substr(lines[k].find(',') + 1));
     EXPECT_NEAR(sum, 1.0, 1e-12) << sum;
     fs::remove(file);
+}
+
+// An installed tree made in a temporary directory: the program in bin/, the data files in
+// share/tavolin and beside the program, and a working directory of its own.
+class InstalledTree : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = fs::temp_directory_path() / ("tavolin-tree-" + std::to_string(::getpid()));
+        for (const char* d : {"bin", "share/tavolin", "work", "elsewhere"})
+            fs::create_directories(root / d);
+        fs::copy_file(TAVOLIN_CALC, root / "bin" / "tavolin-calc");
+        fs::permissions(root / "bin" / "tavolin-calc", fs::perms::owner_all);
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    void Put(const char* dir, const char* name, const std::string& extraLine = "")
+    {
+        fs::copy_file(fs::path(TAVOLIN_DATA_DIR) / name, root / dir / name);
+        if (!extraLine.empty())
+            std::ofstream(root / dir / name, std::ios::app) << extraLine;
+    }
+
+    // Runs the installed program in the working directory.
+    CalcRun Run(const std::string& args)
+    {
+        const std::string cmd = "cd " + Quote((root / "work").string()) + " && " +
+                                Quote((root / "bin" / "tavolin-calc").string()) + " " + args + " >out 2>err";
+        CalcRun r;
+        const int raw = std::system(cmd.c_str());
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = Slurp(root / "work" / "out");
+        r.err = Slurp(root / "work" / "err");
+        return r;
+    }
+
+    std::string Path(const char* dir, const char* name) const
+    {
+        return (fs::canonical(root / dir) / name).string();
+    }
+
+    fs::path root;
+};
+
+TEST_F(InstalledTree, TheInstalledDataComeBeforeTheFilesBesideTheProgram)
+{
+    for (const char* name : {"Mus2018.dat", "default-output.op"}) {
+        Put("share/tavolin", name);
+        Put("bin", name, "\n");
+    }
+    const CalcRun r = Run("--json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "\"path\":\"" + Path("share/tavolin", "Mus2018.dat") + "\"")) << r.out.substr(r.out.find("data_files"));
+    EXPECT_TRUE(Has(r.out, "\"path\":\"" + Path("share/tavolin", "default-output.op") + "\""));
+    EXPECT_TRUE(r.err.empty()) << r.err;
+}
+
+TEST_F(InstalledTree, ALoneFileInTheWorkingDirectoryWinsAndTheMixIsSaid)
+{
+    Put("bin", "Mus2018.dat");
+    Put("bin", "default-output.op");
+    Put("work", "default-output.op", "\n");
+    const CalcRun r = Run("--json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "\"path\":\"" + Path("work", "default-output.op") + "\""));
+    EXPECT_TRUE(Has(r.out, "\"path\":\"" + Path("bin", "Mus2018.dat") + "\""));
+    EXPECT_TRUE(Has(r.err, "別の場所")) << r.err;
+    // Every report names the program's version and each file's digest.
+    EXPECT_TRUE(Has(r.out, "\"version\":\""));
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '"') % 2, 0);
+    EXPECT_TRUE(Has(r.out, "\"sha256\":\""));
+}
+
+TEST_F(InstalledTree, DataDirIsTheOnlyPlaceWhenGiven)
+{
+    Put("work", "Mus2018.dat");
+    Put("work", "default-output.op");
+    Put("elsewhere", "Mus2018.dat");
+    const CalcRun r = Run("--data-dir " + Quote((root / "elsewhere").string()));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(Has(r.err, "データファイル default-output.op が見つかりません")) << r.err;
 }
 
 TEST(TavolinCalc, SpectrumCommentsSayWhatProducedTheTable)

@@ -264,6 +264,27 @@ std::string ShortenedJson(const std::string& line)
     return line.substr(0, start) + "fnv1a:" + Hex64(h) + " values:" + std::to_string(count) + line.substr(end);
 }
 
+// The output with what depends on the machine and the release put in words: the directory the
+// data files were read from, and the program's version.
+std::string Portable(std::string text, const std::string& dataDir)
+{
+    std::error_code ec;
+    const std::string canonical = std::filesystem::canonical(dataDir, ec).string();
+    for (const std::string& dir : {canonical, dataDir}) {
+        if (dir.empty())
+            continue;
+        for (auto at = text.find(dir); at != std::string::npos; at = text.find(dir, at))
+            text.replace(at, dir.size(), "<data>");
+    }
+    const std::string key = "\"version\":\"";
+    for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at + key.size())) {
+        const auto end = text.find('"', at + key.size());
+        if (end != std::string::npos)
+            text.replace(at + key.size(), end - at - key.size(), "<version>");
+    }
+    return text;
+}
+
 // With `hashed`, each line of standard output is kept as its number and hash only: the batch
 // repeats the grid's cases, and in full its record would be larger than all the rest.
 void WriteRun(int status, const std::string& out, const std::string& err, bool hashed, std::ostream& record)
@@ -302,14 +323,14 @@ bool RecordCli(const std::string& calc, const std::string& dataDir, const std::s
         if (status < 0)
             return false;
         record << "case " << f[0] << '\n';
-        WriteRun(status, out, err, false, record);
+        WriteRun(status, Portable(out, dataDir), Portable(err, dataDir), false, record);
     }
     std::string out, err;
     const int status = Run({calc, "--data-dir=" + dataDir, "--batch=" + batchPath, "--json"}, out, err);
     if (status < 0)
         return false;
     record << "case batch-json\n";
-    WriteRun(status, out, err, true, record);
+    WriteRun(status, Portable(out, dataDir), Portable(err, dataDir), true, record);
     return true;
 }
 
