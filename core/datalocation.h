@@ -43,8 +43,8 @@ struct DataFileLocation {
 // there, or the error that reading them gave.
 struct FoundDataFiles {
     std::vector<std::filesystem::path> places;
-    DataFileLocation attenuation{kAttenuationFileName};
-    DataFileLocation output{kOutputFileName};
+    DataFileLocation attenuation{kAttenuationFileName, std::nullopt, {}, {}};
+    DataFileLocation output{kOutputFileName, std::nullopt, {}, {}};
     DataFileSet files;
     std::optional<DataFileError> error;
 

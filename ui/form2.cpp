@@ -217,7 +217,6 @@ void Form2::BuildChartAndButtons()
     Picture3->setObjectName(QStringLiteral("Picture3"));
     Picture3->setFont(DesignFont(TimesFamily(), 15.75));
     Picture3->setGeometry(TwipsRect(6600, 840, 7575, 5895));
-    Picture3->PrepareEmptyChart();
 
     Command5 = MakeButton(this, "Command5", QStringLiteral("OK"), TwipsRect(6600, 6840, 5415, 615),
                           m1575, kButtonYellow);
