@@ -42,4 +42,13 @@ std::string SpectrumCsvComments(const SpectrumProvenance& p)
     return c;
 }
 
+std::string DescribeConditions(const SpectrumProvenance& p)
+{
+    std::string text;
+    for (const InputField& f : kInputFields)
+        text += std::string(f.caption) + " " + p.texts[Index(f.box)] + " " + std::string(f.unit) + "\n";
+    text += "整流方式 " + std::string(kRectifierNames[ModelledRectifierType(p.rectifierType)]);
+    return text;
+}
+
 }  // namespace tavolin

@@ -30,4 +30,8 @@ struct SpectrumProvenance {
 // skip "#" lines (pandas' comment="#", a spreadsheet's import) see the plain table.
 std::string SpectrumCsvComments(const SpectrumProvenance& provenance);
 
+// The inputs of that OK as a person reads them, a line each: "Ｘ線管電圧 100 kV", ...,
+// "整流方式 定電圧".
+std::string DescribeConditions(const SpectrumProvenance& provenance);
+
 }  // namespace tavolin
