@@ -6,8 +6,8 @@ relative.
 
     compare.py --calc PATH/tavolin-calc --data-dir DIR [--shard K/N] [--list]
 
---shard K/N takes the K-th of N parts (K = 1..N) of the grid. Cases that share a tube voltage,
-angle and rectifier (and so the same emission) stay in one part, and the parts are balanced by
+--shard K/N takes the K-th of N shards (K = 1..N) of the grid. Cases that share a tube voltage,
+angle and rectifier (and so the same emission) stay in one shard, and the shards are balanced by
 the cost of their emissions, so that the reference computes each emission once.
 """
 
@@ -25,8 +25,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tavolin_reference as ref  # noqa: E402
 
 RELATIVE_TOLERANCE = 1e-9
-# Spectrum bins below this are deep in the subnormal range's neighbourhood, where the last
-# bits carry little of the value; they are compared only for both being that small.
+# Spectrum bins smaller than this can come from products that passed through the subnormal
+# range, where a double keeps few significant bits; such bins need only be that small on both sides.
 SPECTRUM_FLOOR = 1e-290
 
 NUMBERS = ("exposure", "air_kerma", "water_dose", "fluence", "energy_fluence", "exposure_at_1m",
@@ -134,16 +134,16 @@ def emission_cost(key):
 
 
 def shard_of_cases(cases, k, n):
-    """The cases of part k (1..n): emission groups dealt, dearest first, to the cheapest part."""
+    """The cases of shard k (1..n): emission groups dealt, dearest first, to the least loaded shard."""
     groups = {}
     for index, c in enumerate(cases):
         groups.setdefault(emission_key(c), []).append(index)
     load = [0.0] * n
     owner = {}
     for key in sorted(groups, key=lambda g: (-emission_cost(g), repr(g))):
-        part = min(range(n), key=lambda p: (load[p], p))
-        owner[key] = part
-        load[part] += emission_cost(key) + 1e3 * len(groups[key])
+        shard = min(range(n), key=lambda p: (load[p], p))
+        owner[key] = shard
+        load[shard] += emission_cost(key) + 1e3 * len(groups[key])
     return [index for index, c in enumerate(cases) if owner[emission_key(c)] == k - 1]
 
 
@@ -172,22 +172,22 @@ def relative_difference(a, b):
 
 
 def describe(c):
-    parts = []
+    fields = []
     for name in COLUMNS:
         if name == "measured" and c[name] is None:
             continue
         if name == "unit" and c["measured"] is None:
             continue
-        parts.append("%s=%r" % (name, c[name]))
-    return " ".join(parts)
+        fields.append("%s=%r" % (name, c[name]))
+    return " ".join(fields)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--calc", required=True, help="the tavolin-calc program")
     parser.add_argument("--data-dir", required=True)
-    parser.add_argument("--shard", default="1/1", help="K/N: the K-th of N parts of the grid")
-    parser.add_argument("--list", action="store_true", help="print the cases of the part and stop")
+    parser.add_argument("--shard", default="1/1", help="K/N: the K-th of N shards of the grid")
+    parser.add_argument("--list", action="store_true", help="print the cases of the shard and stop")
     a = parser.parse_args()
     k, n = (int(x) for x in a.shard.split("/"))
     if not 1 <= k <= n:
@@ -252,7 +252,7 @@ def main():
         if problems:
             failures.append(where + ":\n    " + "\n    ".join(problems))
 
-    print("part %d/%d: %d cases (%d refused), %d emissions, reference CPU %.2f s"
+    print("shard %d/%d: %d cases (%d refused), %d emissions, reference CPU %.2f s"
           % (k, n, len(cases), sum(e["error"] is not None for e in expected),
              len({emission_key(c) for c in cases}), reference_cpu))
     print("largest relative difference: quantities %.3g (%s); spectrum bins %.3g (%s)"

@@ -131,12 +131,15 @@ def _div(a, b):
     return math.copysign(math.inf, a) * math.copysign(1.0, b)
 
 
-# The shape factor 1 - 5.049 r + 10.847 r^2 - 10.516 r^3 + 3.842 r^4 of the bremsstrahlung
-# cross-section at r = E/T = i/j (photon bin i, electron energy 0.5 j keV), for j = i..300.
-_SHAPE = [None, None] + [
-    [(lambda r: 1 - 5.049 * r + 10.847 * r * r - 10.516 * r ** 3 + 3.842 * r ** 4)((0.5 * i) / (0.5 * j))
-     for j in range(i, BIN_COUNT + 1)]
-    for i in range(2, BIN_COUNT + 1)]
+def _cross_section_shape(r):
+    """The bremsstrahlung cross-section's dependence on r = E/T (photon over electron energy)."""
+    return 1 - 5.049 * r + 10.847 * r * r - 10.516 * r ** 3 + 3.842 * r ** 4
+
+
+# _SHAPE[i][j - i]: the shape at photon energy 0.5 i keV and electron energy 0.5 j keV, j = i..300.
+# It does not depend on the tube voltage, so it is worked out once.
+_SHAPE = [None, None] + [[_cross_section_shape((0.5 * i) / (0.5 * j)) for j in range(i, BIN_COUNT + 1)]
+                         for i in range(2, BIN_COUNT + 1)]
 
 
 def phase_emission(v, cot_a, mu_w):
