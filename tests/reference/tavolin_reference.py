@@ -41,6 +41,8 @@ REFUSE_ANGLE = ("ターゲット角度からスペクトルを計算できませ
                 "ターゲット角度に 0 以外の数値（例: 12）を入力してください。")
 REFUSE_SPECTRUM_RANGE = ("フィルタの厚さかターゲット角度が極端なため、スペクトルが数値の範囲を超えます。"
                          "付加フィルタ・固有ろ過を 0 以上に、ターゲット角度を 0° より大きく 90° 以下にしてください。")
+REFUSE_TARGET_ABSORBS = ("ターゲット角度が小さすぎるため、ターゲットの自己吸収で光子がまったく出てきません。"
+                         "ターゲット角度を大きく（例: 12）してください。")
 REFUSE_NO_PHOTONS = "フィルタが厚すぎるため、透過する光子がありません。付加フィルタか固有ろ過を薄くしてください。"
 REFUSE_RESULT_RANGE = ("計算結果が数値の範囲を超えるため表示できません。"
                        "管電流・時間積（mAs）または実測線量の値を見直してください。")
@@ -263,6 +265,9 @@ class Reference:
         sum_ref = sum(weight_ref[2:top + 1])
         if not all(math.isfinite(x) for x in spectrum + weight_ref + weight_user + [total, sum_user, sum_ref]):
             return refuse(REFUSE_SPECTRUM_RANGE)
+        if total == 0 and not any(emission[2:]):
+            # Nothing left the target: the angle, not a filter, is to blame.
+            return refuse(REFUSE_TARGET_ABSORBS)
         if total == 0:
             return refuse(REFUSE_NO_PHOTONS)
         spectrum = [x / total for x in spectrum]
