@@ -42,6 +42,17 @@ std::string SpectrumCsvComments(const SpectrumProvenance& p)
     return c;
 }
 
+std::string ResultsTsv(const std::array<std::string, kResultLabelCount>& labels)
+{
+    std::string header, values;
+    for (const ResultField& f : kResultFields) {
+        const bool first = f.label == kResultFields[0].label;
+        header += (first ? "" : "\t") + std::string(f.caption) + " [" + std::string(f.unit) + "]";
+        values += (first ? "" : "\t") + labels[Index(f.label)];
+    }
+    return header + "\n" + values + "\n";
+}
+
 std::string DescribeConditions(const SpectrumProvenance& p)
 {
     std::string text;

@@ -30,6 +30,11 @@ struct SpectrumProvenance {
 // skip "#" lines (pandas' comment="#", a spreadsheet's import) see the plain table.
 std::string SpectrumCsvComments(const SpectrumProvenance& provenance);
 
+// The five results for a spreadsheet: two tab-separated rows, the captions with their units
+// ("照射線量 [C/kg]") and then the values as the labels show them, in the window's order.
+// `labels` is indexed by Index(ResultLabel).
+std::string ResultsTsv(const std::array<std::string, kResultLabelCount>& labels);
+
 // The inputs of that OK as a person reads them, a line each: "Ｘ線管電圧 100 kV", ...,
 // "整流方式 定電圧".
 std::string DescribeConditions(const SpectrumProvenance& provenance);

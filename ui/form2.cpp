@@ -12,6 +12,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeySequence>
 #include <QRadioButton>
 
 #include "appicon.h"
@@ -101,11 +104,7 @@ Form2::Form2()
     // The form's own font, now that every control has a font of its own.
     setFont(DesignFont(TimesFamily(), 9.75));
 
-    // A refused OK leaves the menu as it was: Module1 still holds the spectrum it held.
-    connect(Command5, &QAbstractButton::clicked, this, [this] {
-        if (module1_.ComputeQuantities())
-            SetChartMenuEnabled(true);
-    });
+    connect(Command5, &QAbstractButton::clicked, this, [this] { Command5Click(); });
     connect(Command3, &QAbstractButton::clicked, this, [this] { Command3Click(); });
     connect(Command2, &QAbstractButton::clicked, this, [this] { end_(); });
     connect(Option7, &QAbstractButton::clicked, this, [this] { module1_.RectifierType = 1; });
@@ -299,8 +298,18 @@ void Form2::BuildResults()
         box->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
         SetBackground(box, kWhite);
         box->setGeometry(TwipsRect(v.left, 9960, 2175, 495));
+        // The values can be selected with the mouse; the menu copies all five.
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        box->setContextMenuPolicy(Qt::ActionsContextMenu);
         *v.label = box;
     }
+    CopyResultsAction = new QAction(QStringLiteral("結果をコピー"), this);
+    CopyResultsAction->setShortcut(QKeySequence::Copy);
+    CopyResultsAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(CopyResultsAction);
+    for (QLabel* box : {Label20, Label19, Label21, Label17, Label18})
+        box->addAction(CopyResultsAction);
+    connect(CopyResultsAction, &QAction::triggered, this, [this] { CopyResults(); });
 
     Label32 = MakeLabel(this, "Label32", QStringLiteral("="), TwipsPoint(3360, 9960), m1575, kBlack,
                         kOpaque);
@@ -319,6 +328,7 @@ void Form2::BuildChartMenu()
     BeamQualityAction = new QAction(QStringLiteral("線質情報…"), Picture3);
     Picture3->addActions({SaveCsvAction, SaveImageAction, BeamQualityAction});
     Picture3->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Picture3->setToolTip(QStringLiteral("右クリックで、スペクトルの CSV 保存、グラフの画像保存、線質の表示ができます"));
     SetChartMenuEnabled(false);
 
     connect(SaveCsvAction, &QAction::triggered, this, [this] { SaveSpectrumAsCsv(); });
@@ -339,7 +349,7 @@ void Form2::SaveSpectrumAsCsv()
                                    QStringLiteral("CSV (*.csv);;すべてのファイル (*)"));
     if (path.isEmpty())
         return;
-    if (const auto error = SaveSpectrumCsv(path, module1_.Spectrum))
+    if (const auto error = SaveSpectrumCsv(path, module1_.Spectrum, lastOk_))
         warning_(SaveFailedText(path, *error));
 }
 
@@ -363,7 +373,7 @@ void Form2::ShowBeamQuality()
     }
     if (!beamQuality_)
         beamQuality_ = new BeamQualityDialog(this);
-    beamQuality_->Show(*quality);
+    beamQuality_->Show(*quality, lastOk_ ? FromUtf8(DescribeConditions(*lastOk_)) : QString(), dataFilesText_);
 }
 
 void Form2::SetTabOrder()
@@ -394,11 +404,60 @@ bool Form2::Load(const FoundDataFiles& found)
         return false;
     }
     module1_.AdoptDataFiles(found.files);
+    DescribeDataFiles(found);
     DrawChartFrame();
     ApplyDefaults();
     // The first stop of the Tab order has the focus when the window first shows.
     Picture3->setFocus(Qt::OtherFocusReason);
     return true;
+}
+
+void Form2::Command5Click()
+{
+    // A refused OK leaves the menu and its record as they were: Module1 still holds the
+    // spectrum it held.
+    if (!module1_.ComputeQuantities())
+        return;
+    SetChartMenuEnabled(true);
+    SpectrumProvenance p;
+    for (std::size_t k = 0; k < kTextBoxCount; ++k)
+        p.texts[k] = Text(static_cast<TextBox>(k));
+    p.rectifierType = module1_.RectifierType;
+    p.exposureSource = module1_.ExposureSource;
+    p.exposureAt1m = module1_.ExposureAt1m;
+    if (p.exposureSource == 1)
+        p.measuredEntry = measuredEntry_;
+    p.quantities = {module1_.Fluence, module1_.EnergyFluence, module1_.AirKerma, module1_.Exposure,
+                    module1_.WaterDose};
+    lastOk_ = p;
+}
+
+void Form2::CopyResults()
+{
+    // A text box's own selection is what Ctrl+C copies there.
+    if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget()); edit && edit->hasSelectedText()) {
+        edit->copy();
+        return;
+    }
+    std::array<std::string, kResultLabelCount> labels;
+    bool any = false;
+    for (std::size_t k = 0; k < kResultLabelCount; ++k) {
+        labels[k] = ResultWidget(static_cast<ResultLabel>(k))->text().toStdString();
+        any = any || !labels[k].empty();
+    }
+    if (any)
+        QGuiApplication::clipboard()->setText(FromUtf8(ResultsTsv(labels)));
+}
+
+void Form2::DescribeDataFiles(const FoundDataFiles& found)
+{
+    const auto path = [](const DataFileLocation& f) { return FromUtf8(f.path ? f.path->string() : f.name); };
+    dataFilesText_ = path(found.attenuation) + u'\n' + path(found.output);
+    const bool shipped = IsShippedOutputTable(found.output.sha256);
+    Option5->setToolTip(QStringLiteral("出力データ: %1\n%2")
+                            .arg(path(found.output),
+                                 shipped ? QStringLiteral("（プログラムに同梱の一般的な出力表です。お使いの X 線管の測定値ではありません）")
+                                         : QStringLiteral("（同梱の表ではなく、ご自身の出力表です）")));
 }
 
 void Form2::SetWarningFunction(std::function<void(const QString&)> warning)
