@@ -122,7 +122,8 @@ private:
             JsonValue member;
             if (!Value(member, depth + 1))
                 return false;
-            v.members.emplace_back(std::move(key), std::move(member));
+            member.key = std::move(key);
+            v.members.push_back(std::move(member));
             Blanks();
             if (pos_ < text_.size() && text_[pos_] == ',') {
                 ++pos_;
@@ -277,11 +278,11 @@ private:
 
 }  // namespace
 
-const JsonValue* JsonValue::Find(std::string_view key) const
+const JsonValue* JsonValue::Find(std::string_view name) const
 {
-    for (const auto& [name, value] : members)
-        if (name == key)
-            return &value;
+    for (const JsonValue& member : members)
+        if (member.key == name)
+            return &member;
     return nullptr;
 }
 

@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace tavolin {
@@ -16,10 +15,11 @@ struct JsonValue {
     double number = 0;
     std::string text;  // a string's value (UTF-8), or a number as it was written
     std::vector<JsonValue> items;
-    std::vector<std::pair<std::string, JsonValue>> members;  // in the order written
+    std::vector<JsonValue> members;  // of an object, in the order written
+    std::string key;                 // of a member: its name
 
-    // The member named `key` of an object, or null.
-    const JsonValue* Find(std::string_view key) const;
+    // The member called `name` of an object, or null.
+    const JsonValue* Find(std::string_view name) const;
 };
 
 // Reads one JSON text by RFC 8259, written for checking the program's JSON from outside and
