@@ -14,7 +14,7 @@
 //  - a row that is not malformed echoes the file's texts, the defaults in the columns it lacks;
 //  - the CSV and the JSON of a row agree, and the exit status is 3 when some row has a
 //    message, else 0.
-// Cost: a computed row is about a millisecond here, so an input with more than kMaxRows
+// Cost: a computed row takes 1 to 2 ms in the instrumented build, so an input with more than kMaxRows
 // records of the header's width is left out of the corpus (rejected, not run).
 #include <cmath>
 #include <cstdint>
