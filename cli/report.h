@@ -18,7 +18,7 @@ std::string InputsJson(const CalcOptions& options);
 // The five quantities and the beam quality as text, a line each.
 std::string ReportText(const CalcOutcome& outcome);
 
-// A string as a JSON string literal.
+// A string as a JSON string literal, in UTF-8 whatever the bytes of `s`.
 std::string JsonString(const std::string& s);
 
 // A number as JSON: the shortest text that reads back the same.
