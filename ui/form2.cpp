@@ -22,6 +22,7 @@
 #include "form9.h"
 #include "messageboxes.h"
 #include "pushbutton.h"
+#include "resultformat.h"
 #include "spectrumchart.h"
 #include "spectrumfiles.h"
 #include "tabstops.h"
@@ -106,10 +107,15 @@ Form2::Form2()
     // The form's own font, now that every control has a font of its own.
     setFont(DesignFont(TimesFamily(), 9.75));
 
-    // A refused OK leaves the menu as it was: Module1 still holds the spectrum it held.
+    // A refused OK leaves the menu as it was: Module1 still holds the spectrum it held, and
+    // ExposureAt1m the value it held.
     connect(Command5, &QAbstractButton::clicked, this, [this] {
-        if (module1_.ComputeQuantities())
+        const bool fromOutputTable = module1_.ExposureSource == 2;
+        if (module1_.ComputeQuantities()) {
             SetChartMenuEnabled(true);
+            if (fromOutputTable)
+                ShowExposureAt1m(QStringLiteral("最後の OK で平均的出力データから算出"));
+        }
     });
     connect(Command3, &QAbstractButton::clicked, this, [this] { Command3Click(); });
     connect(Command2, &QAbstractButton::clicked, this, [this] { end_(); });
@@ -120,6 +126,9 @@ Form2::Form2()
     // The click, not the change of selection: clicking it again while it is selected
     // opens the dialog again.
     connect(Option4, &QAbstractButton::clicked, this, [this] { Option4Click(); });
+
+    ShowExposureAt1m(QStringLiteral("まだ値がありません"));
+    new WindowPlacement(this);
 }
 
 Form2::~Form2() = default;
@@ -466,9 +475,24 @@ void Form2::Option4Click()
     // The source switches at once, so an OK here while the dialog is open uses the last
     // ExposureAt1m.
     module1_.ExposureSource = 1;
-    if (!form9_)
-        form9_ = std::make_unique<Form9>(module1_, [this] { SelectOption5(); });
+    if (!form9_) {
+        // An accepted value is in force whatever the main window showed meanwhile, so the
+        // window shows its source again; selected from code, the option does not reopen
+        // the dialog.
+        form9_ = std::make_unique<Form9>(
+            module1_, [this] { SelectOption5(); },
+            [this](const QString& entry, const QString& unit) {
+                Option4->setChecked(true);
+                ShowExposureAt1m(QStringLiteral("実測値入力: %1 %2").arg(entry, unit));
+            });
+    }
     form9_->Open();
+}
+
+void Form2::ShowExposureAt1m(const QString& origin)
+{
+    Option4->setToolTip(QStringLiteral("現在の 1 m 照射線量: %1 C/kg（%2）")
+                            .arg(FromUtf8(FormatResult(module1_.ExposureAt1m)), origin));
 }
 
 QLineEdit* Form2::TextBoxWidget(TextBox box) const
@@ -535,16 +559,6 @@ void Form2::closeEvent(QCloseEvent* event)
     // Closing the main window ends the program at once, also while the dialog is open.
     event->accept();
     end_();
-}
-
-void Form2::showEvent(QShowEvent* event)
-{
-    // The show event comes before the window is mapped, so the move shows no jump.
-    if (!shownBefore_) {
-        shownBefore_ = true;
-        CentreOnScreen(this);
-    }
-    QWidget::showEvent(event);
 }
 
 }  // namespace tavolin

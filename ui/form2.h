@@ -140,7 +140,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildSettings();
@@ -150,6 +149,8 @@ private:
     void ApplyDefaults();
     void Command3Click();
     void Option4Click();
+    // The tool tip of "実測値を直接入力": ExposureAt1m and where it came from.
+    void ShowExposureAt1m(const QString& origin);
     void BuildChartMenu();
     void SetChartMenuEnabled(bool enabled);
     void SaveSpectrumAsCsv();
@@ -167,7 +168,6 @@ private:
     FileNameFunction fileName_;
     // A child window of this one, deleted with it.
     BeamQualityDialog* beamQuality_ = nullptr;
-    bool shownBefore_ = false;
 };
 
 }  // namespace tavolin
