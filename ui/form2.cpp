@@ -25,6 +25,7 @@
 #include "form9.h"
 #include "messageboxes.h"
 #include "pushbutton.h"
+#include "resultformat.h"
 #include "spectrumchart.h"
 #include "spectrumfiles.h"
 #include "tabstops.h"
@@ -114,6 +115,9 @@ Form2::Form2()
     // The click, not the change of selection: clicking it again while it is selected
     // opens the dialog again.
     connect(Option4, &QAbstractButton::clicked, this, [this] { Option4Click(); });
+
+    ShowExposureAt1m(QStringLiteral("まだ値がありません"));
+    new WindowPlacement(this);
 }
 
 Form2::~Form2() = default;
@@ -414,11 +418,14 @@ bool Form2::Load(const FoundDataFiles& found)
 
 void Form2::Command5Click()
 {
-    // A refused OK leaves the menu and its record as they were: Module1 still holds the
-    // spectrum it held.
+    // A refused OK leaves the menu, its record and the tool tip as they were: Module1 still
+    // holds the spectrum and ExposureAt1m it held.
+    const bool fromOutputTable = module1_.ExposureSource == 2;
     if (!module1_.ComputeQuantities())
         return;
     SetChartMenuEnabled(true);
+    if (fromOutputTable)
+        ShowExposureAt1m(QStringLiteral("最後の OK で平均的出力データから算出"));
     SpectrumProvenance p;
     for (std::size_t k = 0; k < kTextBoxCount; ++k)
         p.texts[k] = Text(static_cast<TextBox>(k));
@@ -509,9 +516,25 @@ void Form2::Option4Click()
     // The source switches at once, so an OK here while the dialog is open uses the last
     // ExposureAt1m.
     module1_.ExposureSource = 1;
-    if (!form9_)
-        form9_ = std::make_unique<Form9>(module1_, [this] { SelectOption5(); });
+    if (!form9_) {
+        // An accepted value is in force whatever the main window showed meanwhile, so the
+        // window shows its source again; selected from code, the option does not reopen
+        // the dialog.
+        form9_ = std::make_unique<Form9>(
+            module1_, [this] { SelectOption5(); },
+            [this](const QString& entry, const QString& unit) {
+                Option4->setChecked(true);
+                measuredEntry_ = QStringLiteral("%1 %2").arg(entry, unit).toStdString();
+                ShowExposureAt1m(QStringLiteral("実測値入力: %1 %2").arg(entry, unit));
+            });
+    }
     form9_->Open();
+}
+
+void Form2::ShowExposureAt1m(const QString& origin)
+{
+    Option4->setToolTip(QStringLiteral("現在の 1 m 照射線量: %1 C/kg（%2）")
+                            .arg(FromUtf8(FormatResult(module1_.ExposureAt1m)), origin));
 }
 
 QLineEdit* Form2::TextBoxWidget(TextBox box) const
@@ -578,16 +601,6 @@ void Form2::closeEvent(QCloseEvent* event)
     // Closing the main window ends the program at once, also while the dialog is open.
     event->accept();
     end_();
-}
-
-void Form2::showEvent(QShowEvent* event)
-{
-    // The show event comes before the window is mapped, so the move shows no jump.
-    if (!shownBefore_) {
-        shownBefore_ = true;
-        CentreOnScreen(this);
-    }
-    QWidget::showEvent(event);
 }
 
 }  // namespace tavolin

@@ -145,7 +145,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildSettings();
@@ -155,6 +154,8 @@ private:
     void ApplyDefaults();
     void Command3Click();
     void Option4Click();
+    // The tool tip of "実測値を直接入力": ExposureAt1m and where it came from.
+    void ShowExposureAt1m(const QString& origin);
     void BuildChartMenu();
     void SetChartMenuEnabled(bool enabled);
     void SaveSpectrumAsCsv();
@@ -181,7 +182,6 @@ private:
     // The measured value as the dialog last accepted it ("2 R"); empty before.
     std::string measuredEntry_;
     QString dataFilesText_;
-    bool shownBefore_ = false;
 };
 
 }  // namespace tavolin
