@@ -38,15 +38,6 @@ constexpr const char* kNoAirKerma =
     "このスペクトルでは空気の吸収がなく（照射線量が 0）、線量を換算できません。"
     "Mus2018.dat の空気の質量エネルギー吸収係数を見直してください。";
 
-// The largest bin i with i <= 2 kV (kV within 30..150).
-int LastBinOf(double kV)
-{
-    int last = 1;
-    while (last + 1 <= 2 * kV)
-        ++last;
-    return last;
-}
-
 Refusal Refuse(RefusalReason reason, const char* message) { return Refusal{reason, message}; }
 
 }  // namespace
@@ -105,15 +96,15 @@ std::optional<double> MeasuredExposure(std::string_view text, MeasuredUnit unit)
 Outcome<FinishedSpectrum> ComputeFinishedSpectrum(const TubeSettings& s, const DataFileSet& tables)
 {
     const AttenuationTables& mu = tables.attenuation;
-    const double tanA = std::tan(s.angleDeg * kPi / 180);
-    if (tanA == 0 || !std::isfinite(s.cotA))
+    // A tangent of 0 leaves the cotangent infinite.
+    if (!std::isfinite(s.cotA))
         return Refuse(RefusalReason::AngleUndefined, kAngleRefused);
 
     FinishedSpectrum f;
     Grid& spectrum = f.spectrum;
     const double lastV = AverageTubeEmission(s.kVp, s.cotA, s.rectifierType, mu.MuW, f.phase, spectrum);
     f.phaseLastBin = LastEmissionBin(lastV);
-    f.lastBin = LastBinOf(s.kVp);
+    f.lastBin = LastEmissionBin(s.kVp);
 
     const int t = ModelledRectifierType(s.rectifierType);
     const std::array<FilterLayer, 2> reference{{{FilterMaterial::Aluminium, tables.output.RefAl[t]},
