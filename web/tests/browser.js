@@ -1,0 +1,60 @@
+// Starts the system's Chromium headless through playwright-core, with a fresh profile and
+// nothing that talks to the network, and opens the page from file://.
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { pathToFileURL } = require('url');
+
+function requirePlaywright() {
+    try {
+        return require('playwright-core');
+    } catch (e) {
+        throw new Error('playwright-core is not installed: run scripts/setup, or npm ci in web/ (' + e.message + ')');
+    }
+}
+
+const kChromium = process.env.TAVOLIN_CHROMIUM || '/usr/bin/chromium';
+
+async function launch() {
+    const { chromium } = requirePlaywright();
+    if (!fs.existsSync(kChromium))
+        throw new Error('no Chromium at ' + kChromium + ': install the Debian package chromium');
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tavolin-chromium-'));
+    // Playwright adds --no-sandbox itself (its chromiumSandbox option is off by default), which
+    // Chromium needs when it runs as root.
+    const context = await chromium.launchPersistentContext(profile, {
+        executablePath: kChromium,
+        headless: true,
+        args: [
+            '--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+            '--disable-sync', '--no-first-run',
+        ],
+        viewport: { width: 1100, height: 1000 },
+        acceptDownloads: true,
+    });
+    const close = async () => {
+        await context.close();
+        fs.rmSync(profile, { recursive: true, force: true });
+    };
+    return { context, close };
+}
+
+// Opens the page and waits until the module is instantiated and the data are parsed.
+async function openPage(context, webDir) {
+    const page = context.pages()[0] || (await context.newPage());
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    page.on('console', (m) => {
+        if (m.type() === 'error')
+            errors.push(m.text());
+    });
+    await page.goto(pathToFileURL(path.join(webDir, 'index.html')).href);
+    await page.waitForFunction(() => document.documentElement.dataset.ready !== undefined);
+    const ready = await page.evaluate(() => document.documentElement.dataset.ready);
+    if (ready !== 'true')
+        throw new Error('the page did not start: ' + (await page.textContent('body')) + errors.join('\n'));
+    return { page, errors };
+}
+
+module.exports = { launch, openPage };
