@@ -157,6 +157,8 @@
     function showWarning(text) {
         const dialog = $('Warning');
         $('Warning-Text').textContent = text;
+        // Counts the messages shown, for whoever needs to tell one from the next.
+        dialog.dataset.shown = String(Number(dialog.dataset.shown || 0) + 1);
         return new Promise((resolve) => {
             const done = () => {
                 dialog.removeEventListener('close', done);
@@ -185,6 +187,8 @@
     // A window that can be dragged by its caption bar.
     function makeDraggable(dialog) {
         const bar = dialog.querySelector('.titlebar');
+        // Dragging a window leaves the focus where it was.
+        bar.addEventListener('mousedown', (e) => e.preventDefault());
         bar.addEventListener('pointerdown', (e) => {
             const box = dialog.getBoundingClientRect();
             const dx = e.clientX - box.left;

@@ -2,7 +2,6 @@
 // nothing that talks to the network, and opens the page from file://.
 'use strict';
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const { pathToFileURL } = require('url');
 
@@ -20,29 +19,26 @@ async function launch() {
     const { chromium } = requirePlaywright();
     if (!fs.existsSync(kChromium))
         throw new Error('no Chromium at ' + kChromium + ': install the Debian package chromium');
-    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tavolin-chromium-'));
-    // Playwright adds --no-sandbox itself (its chromiumSandbox option is off by default), which
-    // Chromium needs when it runs as root.
-    const context = await chromium.launchPersistentContext(profile, {
+    // Each launch starts with a fresh temporary profile, removed at close. Playwright adds
+    // --no-sandbox itself (its chromiumSandbox option is off by default), which Chromium needs
+    // when it runs as root.
+    const browser = await chromium.launch({
         executablePath: kChromium,
         headless: true,
         args: [
             '--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
             '--disable-sync', '--no-first-run',
         ],
-        viewport: { width: 1100, height: 1000 },
-        acceptDownloads: true,
     });
-    const close = async () => {
-        await context.close();
-        fs.rmSync(profile, { recursive: true, force: true });
+    const newPage = async (options = {}) => {
+        const context = await browser.newContext({ viewport: { width: 1500, height: 1000 }, acceptDownloads: true, ...options });
+        return context.newPage();
     };
-    return { context, close };
+    return { browser, newPage, close: () => browser.close() };
 }
 
 // Opens the page and waits until the module is instantiated and the data are parsed.
-async function openPage(context, webDir) {
-    const page = context.pages()[0] || (await context.newPage());
+async function openPage(page, webDir) {
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
     page.on('console', (m) => {
