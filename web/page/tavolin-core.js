@@ -123,10 +123,7 @@
         }
     }
 
-    // Instantiates the module from its bytes. It imports nothing; should a build ever import
-    // a system call, the call fails loudly instead of the instantiation.
-    async function create(wasmBytes) {
-        const module = await WebAssembly.compile(wasmBytes);
+    function stubImports(module) {
         const imports = {};
         for (const imp of WebAssembly.Module.imports(module)) {
             imports[imp.module] = imports[imp.module] || {};
@@ -134,7 +131,24 @@
                 throw new Error('the calculation module called ' + imp.module + '.' + imp.name);
             };
         }
-        return new Calculation(await WebAssembly.instantiate(module, imports));
+        return imports;
+    }
+
+    // Instantiates the module from its bytes, at once: waiting for an asynchronous compile
+    // would put the start behind the page's first layout and paint. A browser that refuses to
+    // compile this size on its main thread compiles it asynchronously instead. The module
+    // imports nothing; should a build ever import a system call, the call fails loudly instead
+    // of the instantiation.
+    async function create(wasmBytes) {
+        let module;
+        try {
+            module = new WebAssembly.Module(wasmBytes);
+        } catch (e) {
+            if (!(e instanceof RangeError))
+                throw e;
+            module = await WebAssembly.compile(wasmBytes);
+        }
+        return new Calculation(new WebAssembly.Instance(module, stubImports(module)));
     }
 
     const api = { create, decodeBase64, boxNames };

@@ -208,6 +208,16 @@
         });
     }
 
+    // The data files built into the page, as the desktop program reads them at start-up.
+    function loadShippedFiles(core) {
+        const files = window.TavolinEmbedded.files;
+        const decode = window.TavolinCore.decodeBase64;
+        for (const r of [core.loadAttenuation(decode(files['Mus2018.dat']), 'Mus2018.dat'),
+            core.loadOutput(decode(files['default-output.op']), 'default-output.op')])
+            if (!r.ok)
+                throw new Error(r.message);
+    }
+
     class Page {
         constructor(core) {
             this.core = core;
@@ -222,6 +232,7 @@
             this.inUse = { output: null, attenuation: null };
             this.wire();
             this.applyDefaults();
+            this.showShippedInUse();
         }
 
         box(name) { return $(name); }
@@ -458,12 +469,11 @@
         }
 
         loadShippedFiles() {
-            const files = window.TavolinEmbedded.files;
-            const decode = window.TavolinCore.decodeBase64;
-            const a = this.core.loadAttenuation(decode(files['Mus2018.dat']), 'Mus2018.dat');
-            const o = this.core.loadOutput(decode(files['default-output.op']), 'default-output.op');
-            if (!a.ok || !o.ok)
-                throw new Error((a.message || '') + (o.message || ''));
+            loadShippedFiles(this.core);
+            this.showShippedInUse();
+        }
+
+        showShippedInUse() {
             this.setInUse('attenuation', 'Mus2018.dat（同梱）');
             this.setInUse('output', 'default-output.op（同梱）');
             $('DataFile-Shipped').disabled = true;
@@ -475,13 +485,16 @@
         }
     }
 
+    // Ready to compute as soon as the module is instantiated and the shipped data are parsed;
+    // the window is built after that (its first layout loads the fonts).
     async function start() {
         performance.mark('tavolin-start');
         const core = await window.TavolinCore.create(window.TavolinCore.decodeBase64(window.TavolinEmbedded.wasm));
-        const page = new Page(core);
-        page.loadShippedFiles();
-        window.TavolinPage = page;
+        loadShippedFiles(core);
         performance.mark('tavolin-ready');
+        const page = new Page(core);
+        window.TavolinPage = page;
+        performance.mark('tavolin-interactive');
         document.documentElement.dataset.ready = 'true';
         // The first stop of the Tab order has the focus at start-up.
         $('Picture3').focus();
