@@ -349,7 +349,7 @@ async function testExtras(page) {
         order.map((k) => expected.labels[k]).join('\t') + '\n');
 }
 
-// The places of Part of the window: boxes within 3 px of twips / 15 from the client area.
+// The places of the controls in the window: boxes within 3 px of twips / 15 from the client area.
 async function testLayout(page) {
     const places = {
         Label22: [840, 840, 5055, 4695], Frame2: [1320, 1440, 4215, 855], Frame1: [840, 5760, 5055, 1575],
