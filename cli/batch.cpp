@@ -144,7 +144,7 @@ std::vector<std::string> CsvRow(int row, const CalcOptions& o, const CalcOutcome
 
 }  // namespace
 
-int RunBatch(std::string_view csvText, const CalcOptions& defaults, const DataFileSet& tables, std::ostream& out,
+int RunBatch(std::string_view csvText, const CalcOptions& defaults, const FoundDataFiles& data, std::ostream& out,
              std::ostream& err)
 {
     std::vector<CsvRecord> records;
@@ -192,7 +192,7 @@ int RunBatch(std::string_view csvText, const CalcOptions& defaults, const DataFi
                 WriteCsvRow(out, CsvRow(row, o, nullptr, rowError));
             continue;
         }
-        const CalcOutcome r = RunCalculation(o, tables);
+        const CalcOutcome r = RunCalculation(o, data.files);
         const std::string refusal = r.computed ? "" : r.ok.refusal->message;
         if (!r.computed)
             status = 3;
@@ -200,7 +200,7 @@ int RunBatch(std::string_view csvText, const CalcOptions& defaults, const DataFi
             out << "{\"row\":" << row << ",\"line\":" << records[n].line << ",\"inputs\":" << InputsJson(o)
                 << ",\"error\":" << (r.computed ? "null" : JsonString(refusal));
             if (r.computed) {
-                const std::string body = ReportJson(r);
+                const std::string body = ReportJson(r, data);
                 out << "," << body.substr(1) << '\n';
             } else {
                 out << ",\"warnings\":[";
