@@ -82,36 +82,59 @@
             return Number.isNaN(v) ? null : v;
         }
 
-        // One press of OK: texts by box name, rectifier type 1..3, exposure source (1 measured,
-        // 2 output table) and the exposure at 1 m in force (C/kg).
-        ok(texts, rectifierType, exposureSource, exposureAt1m) {
-            return this.withBytes(boxNames.map((b) => texts[b]), (pointers, lengths) => {
-                const table = this.x.tavolin_alloc(4 * 2 * boxNames.length);
-                try {
-                    const words = new Uint32Array(this.x.memory.buffer, table, 2 * boxNames.length);
-                    pointers.forEach((p, k) => {
-                        words[2 * k] = p;
-                        words[2 * k + 1] = lengths[k];
-                    });
-                    const r = this.json(this.x.tavolin_ok(table, rectifierType, exposureSource, exposureAt1m));
-                    if (r.spectrum)
-                        r.spectrum = Float64Array.from(r.spectrum);
-                    return r;
-                } finally {
-                    this.x.tavolin_free(table);
-                }
-            });
+        // Puts a table of (pointer, length) pairs of the blocks at `pointers` into memory and
+        // calls `f` with it.
+        withTable(pointers, lengths, f) {
+            const table = this.x.tavolin_alloc(4 * 2 * pointers.length);
+            try {
+                const words = new Uint32Array(this.x.memory.buffer, table, 2 * pointers.length);
+                pointers.forEach((p, k) => {
+                    words[2 * k] = p;
+                    words[2 * k + 1] = lengths[k];
+                });
+                return f(table);
+            } finally {
+                this.x.tavolin_free(table);
+            }
         }
 
-        // The spectrum (301 values, index 0..300) as CSV text.
-        spectrumCsv(spectrum) {
-            const p = this.x.tavolin_alloc(8 * spectrum.length);
+        withDoubles(values, f) {
+            const p = this.x.tavolin_alloc(8 * values.length);
             try {
-                new Float64Array(this.x.memory.buffer, p, spectrum.length).set(spectrum);
-                return this.text(this.x.tavolin_spectrum_csv(p));
+                new Float64Array(this.x.memory.buffer, p, values.length).set(values);
+                return f(p);
             } finally {
                 this.x.tavolin_free(p);
             }
+        }
+
+        // One press of OK: texts by box name, rectifier type 1..3, exposure source (1 measured,
+        // 2 output table) and the exposure at 1 m in force (C/kg).
+        ok(texts, rectifierType, exposureSource, exposureAt1m) {
+            return this.withBytes(boxNames.map((b) => texts[b]), (pointers, lengths) => this.withTable(pointers, lengths, (table) => {
+                const r = this.json(this.x.tavolin_ok(table, rectifierType, exposureSource, exposureAt1m));
+                if (r.spectrum)
+                    r.spectrum = Float64Array.from(r.spectrum);
+                return r;
+            }));
+        }
+
+        // The spectrum CSV of an accepted OK's result (as ok() returns it), headed by comment
+        // lines naming that OK: its rectifier type, exposure source and, for a measured value,
+        // the entry as typed with its unit ("2 R").
+        spectrumCsv(result, rectifierType, exposureSource, measuredEntry) {
+            const quantities = ['Label17', 'Label18', 'Label19', 'Label20', 'Label21'].map((l) => result.quantities[l]);
+            return this.withBytes(boxNames.map((b) => result.texts[b]).concat([measuredEntry]), (pointers, lengths) =>
+                this.withTable(pointers.slice(0, 6), lengths.slice(0, 6), (table) =>
+                    this.withDoubles(result.spectrum, (grid) => this.withDoubles(quantities, (q) =>
+                        this.text(this.x.tavolin_spectrum_csv(grid, table, rectifierType, exposureSource,
+                            result.exposure_at_1m, pointers[6], lengths[6], q))))));
+        }
+
+        // The five results as two tab-separated rows, from the label texts by label name.
+        resultsTsv(labels) {
+            return this.withBytes(['Label17', 'Label18', 'Label19', 'Label20', 'Label21'].map((l) => labels[l]),
+                (pointers, lengths) => this.withTable(pointers, lengths, (table) => this.text(this.x.tavolin_results_tsv(table))));
         }
 
         resultFields() {

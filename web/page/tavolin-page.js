@@ -226,7 +226,8 @@
             this.rectifierType = 1;
             this.exposureSource = 2;
             this.exposureAt1m = 0;  // C/kg; kept across resets, as the desktop program keeps it
-            this.accepted = null;   // the last accepted OK: spectrum, quantities, labels, beam quality
+            this.accepted = null;   // the last accepted OK: its result and what it was computed from
+            this.measuredEntry = '';  // the dialog's last accepted entry and unit, "2 R"
             this.busy = false;
             this.chart = new SpectrumChart($('Picture3'));
             this.inUse = { output: null, attenuation: null };
@@ -263,10 +264,11 @@
         setLabels(labels) {
             for (const f of this.resultFields)
                 $(f.label).textContent = labels ? labels[f.label] : '';
+            $('CopyResults').disabled = !labels;
         }
 
         setExtrasEnabled(enabled) {
-            for (const id of ['ShowBeamQuality', 'SaveCsv', 'SaveImage', 'CopyResults'])
+            for (const id of ['ShowBeamQuality', 'SaveCsv', 'SaveImage'])
                 $(id).disabled = !enabled;
         }
 
@@ -350,7 +352,8 @@
                     return;
                 }
                 this.exposureAt1m = r.exposure_at_1m;
-                this.accepted = r;
+                this.accepted = { result: r, rectifierType: this.rectifierType, exposureSource: this.exposureSource,
+                    measuredEntry: this.exposureSource === 1 ? this.measuredEntry : '' };
                 this.chart.plot(r.spectrum, r.spectrum_peak);
                 this.setLabels(r.labels);
                 this.setExtrasEnabled(true);
@@ -390,6 +393,7 @@
                 this.selectOption5();
             } else {
                 this.exposureAt1m = exposure;
+                this.measuredEntry = $('Form9-Text1').value + ' ' + unit;
                 this.exposureSource = 1;
                 $('Option4').checked = true;
             }
@@ -415,7 +419,7 @@
         }
 
         showBeamQuality() {
-            const q = this.accepted && this.accepted.beam_quality;
+            const q = this.accepted && this.accepted.result.beam_quality;
             if (!q) {
                 showWarning('このスペクトルからは線質を求められません。');
                 return;
@@ -430,7 +434,8 @@
         }
 
         saveCsv() {
-            const csv = this.core.spectrumCsv(this.accepted.spectrum);
+            const a = this.accepted;
+            const csv = this.core.spectrumCsv(a.result, a.rectifierType, a.exposureSource, a.measuredEntry);
             download('spectrum.csv', new Blob([csv], { type: 'text/csv' }));
         }
 
@@ -438,16 +443,19 @@
             $('Picture3').toBlob((blob) => download('spectrum.png', blob), 'image/png');
         }
 
-        // The results as two tab-separated rows: captions with their units, then the values
-        // as the labels show them.
+        // The results as the labels show them, two tab-separated rows with the captions and
+        // units; nothing while the labels are blank.
         resultsText() {
-            const captions = this.resultFields.map((f) => f.caption + ' (' + f.unit + ')');
-            const values = this.resultFields.map((f) => this.accepted.labels[f.label]);
-            return captions.join('\t') + '\n' + values.join('\t') + '\n';
+            const labels = {};
+            for (const f of this.resultFields)
+                labels[f.label] = $(f.label).textContent;
+            return Object.values(labels).some((t) => t !== '') ? this.core.resultsTsv(labels) : null;
         }
 
         copyResults() {
             this.copying = this.resultsText();
+            if (!this.copying)
+                return;
             try {
                 document.execCommand('copy');
             } finally {

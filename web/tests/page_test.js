@@ -225,6 +225,9 @@ async function testDialog(page) {
     const measured = await labels(page);
     checks.equal('results of 1 R measured', measured, expectedLabels(calc({ kv: '120', cu: '0.2', measured: '1', unit: 'R' })));
     checks.equal('exposure and air kerma of 1 R', [measured.Label20, measured.Label19], ['2.58E-04', '8.76E-03']);
+    const [csv] = await Promise.all([page.waitForEvent('download'), page.click('#SaveCsv')]);
+    checks.equal('spectrum CSV names the measured entry', fs.readFileSync(await csv.path(), 'utf8').split('\n')
+        .filter((l) => l.startsWith('# exposure_source')), ['# exposure_source (焦点から1mの距離の照射線量) = 1 実測値を直接入力 (1 R)']);
 
     // After a reset the exposure at 1 m stays: with the dialog left open (measured source), OK
     // uses it; the main window stays usable meanwhile.
@@ -321,18 +324,19 @@ async function testExtras(page) {
     await page.click('#BeamQuality-Close');
 
     const csvFile = path.join(scratch, 'native.csv');
-    execFileSync(tavolinCalc, ['--kv=90', '--al=2', '--rectifier=2', '--spectrum', csvFile]);
+    execFileSync(tavolinCalc, ['--kv=90', '--al=2', '--rectifier=2', '--spectrum', csvFile, '--spectrum-comments']);
     const [csvDownload] = await Promise.all([page.waitForEvent('download'), page.click('#SaveCsv')]);
     checks.equal('spectrum CSV file name', csvDownload.suggestedFilename(), 'spectrum.csv');
-    // The module's spectrum agrees with the native one to rounding, not bit for bit, so the
-    // numbers are compared with a tolerance and the rest of the text exactly.
-    const rows = (text) => text.split('\n').map((line) => line.split(','));
-    const got = rows(fs.readFileSync(await csvDownload.path(), 'utf8'));
-    const want = rows(fs.readFileSync(csvFile, 'utf8'));
-    checks.equal('spectrum CSV header, energies and line ends', got.map((r) => r[0]), want.map((r) => r[0]));
-    const far = got.slice(1).filter((r, k) => r.length > 1 &&
-        !(Math.abs(Number(r[1]) - Number(want[k + 1][1])) <= 1e-12 * Math.abs(Number(want[k + 1][1]))));
-    checks.equal('spectrum CSV values beyond 1e-12 of the native ones', far, []);
+    // The module's numbers agree with the native ones to rounding, not bit for bit: the text
+    // around the numbers must be the same, the numbers within 1e-12.
+    const number = /-?\d+(?:\.\d+)?(?:[eE][-+]?\d+)?/g;
+    const got = fs.readFileSync(await csvDownload.path(), 'utf8');
+    const want = fs.readFileSync(csvFile, 'utf8');
+    checks.equal('spectrum CSV starts with comment lines', want.startsWith('# Tavolin '), true);
+    checks.equal('spectrum CSV text around the numbers', got.replace(number, '#'), want.replace(number, '#'));
+    const gotNumbers = got.match(number).map(Number);
+    const far = want.match(number).map(Number).filter((w, k) => !(Math.abs(gotNumbers[k] - w) <= 1e-12 * Math.abs(w)));
+    checks.equal('spectrum CSV numbers beyond 1e-12 of the native ones', far, []);
 
     const [pngDownload] = await Promise.all([page.waitForEvent('download'), page.click('#SaveImage')]);
     const png = fs.readFileSync(await pngDownload.path());
@@ -345,7 +349,7 @@ async function testExtras(page) {
     }));
     const order = ['exposure', 'air_kerma', 'water_dose', 'fluence', 'energy_fluence'];
     checks.equal('copied results', copied,
-        '照射線量 (C/kg)\t空気カーマ (Gy)\t水吸収線量 (Gy)\tフルエンス (cm^-2)\tエネルギーフルエンス (J/cm^2)\n' +
+        '照射線量 [C/kg]\t空気カーマ [Gy]\t水吸収線量 [Gy]\tフルエンス [cm^-2]\tエネルギーフルエンス [J/cm^2]\n' +
         order.map((k) => expected.labels[k]).join('\t') + '\n');
 }
 

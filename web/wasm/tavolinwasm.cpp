@@ -6,6 +6,7 @@
 // The module keeps only the data tables (the page's data files); everything else that lives
 // across OKs (rectifier type, exposure source, ExposureAt1m, the last accepted spectrum) is
 // kept by the page and handed in with each call.
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -155,6 +156,16 @@ double tavolin_measured_exposure(const char* text, std::size_t size, int unit)
     return exposure ? *exposure : std::nan("");
 }
 
+// The texts of Text1..Text6 from (pointer, length) pairs in that order.
+BoxTexts ReadBoxes(const std::uint32_t* boxes)
+{
+    BoxTexts texts;
+    for (std::size_t k = 0; k < kTextBoxCount; ++k)
+        texts[k] = std::string(
+            View(reinterpret_cast<const char*>(static_cast<std::uintptr_t>(boxes[2 * k])), boxes[2 * k + 1]));
+    return texts;
+}
+
 // One press of OK. `boxes` holds (pointer, length) of the texts of Text1..Text6 in that order.
 // The JSON gives the warnings in the order shown (a refusal's message last), each correction
 // with its box, the boxes after correction, and on success the spectrum (index 0..300), the
@@ -164,9 +175,7 @@ TAVOLIN_EXPORT(tavolin_ok)
 const char* tavolin_ok(const std::uint32_t* boxes, int rectifierType, int exposureSource, double exposureAt1m)
 {
     OkRequest request;
-    for (std::size_t k = 0; k < kTextBoxCount; ++k)
-        request.texts[k] = std::string(
-            View(reinterpret_cast<const char*>(static_cast<std::uintptr_t>(boxes[2 * k])), boxes[2 * k + 1]));
+    request.texts = ReadBoxes(boxes);
     request.rectifierType = rectifierType;
     request.exposureSource = exposureSource;
     request.exposureAt1m = exposureAt1m;
@@ -209,13 +218,41 @@ const char* tavolin_ok(const std::uint32_t* boxes, int rectifierType, int exposu
     return Return(std::move(j));
 }
 
-// The spectrum CSV of a grid of 301 doubles (index 0..300) in the module's memory.
-TAVOLIN_EXPORT(tavolin_spectrum_csv) const char* tavolin_spectrum_csv(const double* grid)
+// The spectrum CSV as the desktop program saves it: comment lines naming the OK that produced
+// the spectrum, then the table. `grid` holds 301 doubles (index 0..300); `boxes` the texts of
+// that OK after correction, as tavolin_ok takes them; `entry` the measured value as typed with
+// its unit ("2 R"), empty for the output table; `quantities` the five results by label,
+// Label17..Label21.
+TAVOLIN_EXPORT(tavolin_spectrum_csv)
+const char* tavolin_spectrum_csv(const double* grid, const std::uint32_t* boxes, int rectifierType, int exposureSource,
+                                 double exposureAt1m, const char* entry, std::size_t entrySize, const double* quantities)
 {
     Grid spectrum{};
     for (int i = 0; i <= kBinCount; ++i)
         spectrum[i] = grid[i];
-    return Return(SpectrumCsv(spectrum));
+    SpectrumProvenance p;
+    p.texts = ReadBoxes(boxes);
+    p.rectifierType = rectifierType;
+    p.exposureSource = exposureSource;
+    p.exposureAt1m = exposureAt1m;
+    p.measuredEntry = std::string(View(entry, entrySize));
+    p.quantities.fluence = quantities[Index(ResultLabel::Label17)];
+    p.quantities.energyFluence = quantities[Index(ResultLabel::Label18)];
+    p.quantities.airKerma = quantities[Index(ResultLabel::Label19)];
+    p.quantities.exposure = quantities[Index(ResultLabel::Label20)];
+    p.quantities.waterDose = quantities[Index(ResultLabel::Label21)];
+    return Return(SpectrumCsvComments(p) + SpectrumCsv(spectrum));
+}
+
+// The five results for a spreadsheet, from the label texts (pointer, length) of Label17..Label21:
+// two tab-separated rows, captions with units and the values.
+TAVOLIN_EXPORT(tavolin_results_tsv) const char* tavolin_results_tsv(const std::uint32_t* labels)
+{
+    std::array<std::string, kResultLabelCount> texts;
+    for (std::size_t k = 0; k < kResultLabelCount; ++k)
+        texts[k] = std::string(
+            View(reinterpret_cast<const char*>(static_cast<std::uintptr_t>(labels[2 * k])), labels[2 * k + 1]));
+    return Return(ResultsTsv(texts));
 }
 
 // The five results in the window's order, left to right: label, key, caption and unit.
