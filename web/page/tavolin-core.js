@@ -109,7 +109,8 @@
         }
 
         // One press of OK: texts by box name, rectifier type 1..3, exposure source (1 measured,
-        // 2 output table) and the exposure at 1 m in force (C/kg).
+        // 2 output table) and the exposure at 1 m in force (C/kg). An accepted OK's result has
+        // its inputs as a person reads them in `conditions`.
         ok(texts, rectifierType, exposureSource, exposureAt1m) {
             return this.withBytes(boxNames.map((b) => texts[b]), (pointers, lengths) => this.withTable(pointers, lengths, (table) => {
                 const r = this.json(this.x.tavolin_ok(table, rectifierType, exposureSource, exposureAt1m));
@@ -129,6 +130,11 @@
                     this.withDoubles(result.spectrum, (grid) => this.withDoubles(quantities, (q) =>
                         this.text(this.x.tavolin_spectrum_csv(grid, table, rectifierType, exposureSource,
                             result.exposure_at_1m, pointers[6], lengths[6], q))))));
+        }
+
+        // A value as the labels show it, "2.58E-04".
+        formatResult(value) {
+            return this.text(this.x.tavolin_format_result(value));
         }
 
         // The five results as two tab-separated rows, from the label texts by label name.

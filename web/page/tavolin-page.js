@@ -170,6 +170,32 @@
         });
     }
 
+    // The white space the desktop dialog trims from an entry before naming it: tab to carriage
+    // return, the space, U+0085 and the Unicode space, line and paragraph separators. Not
+    // U+FEFF, which String.prototype.trim would also take.
+    const kOuterSpace = /^[\t-\r \u0085\u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]+|[\t-\r \u0085\u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]+$/g;
+
+    function trimmed(text) {
+        return text.replace(kOuterSpace, '');
+    }
+
+    // An option's tool tip, on the button and on its caption so that it shows over either.
+    function setOptionTip(id, text) {
+        const option = $(id);
+        option.title = text;
+        option.parentElement.title = text;
+    }
+
+    function sameBytes(a, b) {
+        return a.length === b.length && a.every((v, k) => v === b[k]);
+    }
+
+    // A text box with part of its text selected: Ctrl+C there copies that part.
+    function textBoxSelection() {
+        const e = document.activeElement;
+        return e instanceof HTMLInputElement && e.selectionStart !== null && e.selectionStart !== e.selectionEnd;
+    }
+
     function fixedText(v, decimals) {
         return Number.isFinite(v) ? v.toFixed(decimals) : '—';
     }
@@ -231,9 +257,11 @@
             this.busy = false;
             this.chart = new SpectrumChart($('Picture3'));
             this.inUse = { output: null, attenuation: null };
+            this.shippedOutput = window.TavolinCore.decodeBase64(window.TavolinEmbedded.files['default-output.op']);
             this.wire();
             this.applyDefaults();
             this.showShippedInUse();
+            this.showExposureAt1m('まだ値がありません');
         }
 
         box(name) { return $(name); }
@@ -311,6 +339,19 @@
             $('SaveCsv').addEventListener('click', () => this.saveCsv());
             $('SaveImage').addEventListener('click', () => this.saveImage());
             $('CopyResults').addEventListener('click', () => this.copyResults());
+            // Ctrl+C anywhere in the main window copies the results, unless a text box has a
+            // selection of its own; the dialogs keep the key for their own text.
+            document.addEventListener('keydown', (e) => {
+                if (e.key.toLowerCase() !== 'c' || !(e.ctrlKey || e.metaKey) || e.altKey || e.shiftKey || e.defaultPrevented)
+                    return;
+                if ($('Form2').hidden || $('Warning').open || $('BeamQuality').open ||
+                    (e.target instanceof Element && e.target.closest('dialog')) || textBoxSelection())
+                    return;
+                if (this.resultsText() === null)
+                    return;
+                e.preventDefault();
+                this.copyResults();
+            });
             document.addEventListener('copy', (e) => {
                 if (!this.copying)
                     return;
@@ -341,19 +382,26 @@
                 return;
             this.busy = true;
             try {
-                const r = this.core.ok(this.texts(), this.rectifierType, this.exposureSource, this.exposureAt1m);
+                const rectifierType = this.rectifierType;
+                const exposureSource = this.exposureSource;
+                const r = this.core.ok(this.texts(), rectifierType, exposureSource, this.exposureAt1m);
                 for (let k = 0; k < r.warnings.length; ++k) {
                     await showWarning(r.warnings[k]);
                     if (k < r.corrections.length)
                         this.box(r.corrections[k].box).value = r.corrections[k].text;
                 }
+                // A refused OK leaves the exposure at 1 m, its tool tip and the last accepted OK
+                // as they were.
                 if (r.refusal) {
                     this.setLabels(null);
                     return;
                 }
                 this.exposureAt1m = r.exposure_at_1m;
-                this.accepted = { result: r, rectifierType: this.rectifierType, exposureSource: this.exposureSource,
-                    measuredEntry: this.exposureSource === 1 ? this.measuredEntry : '' };
+                if (exposureSource === 2)
+                    this.showExposureAt1m('最後の OK で平均的出力データから算出');
+                this.accepted = { result: r, rectifierType, exposureSource,
+                    measuredEntry: exposureSource === 1 ? this.measuredEntry : '',
+                    dataFiles: this.inUse.attenuation + '\n' + this.inUse.output };
                 this.chart.plot(r.spectrum, r.spectrum_peak);
                 this.setLabels(r.labels);
                 this.setExtrasEnabled(true);
@@ -393,11 +441,25 @@
                 this.selectOption5();
             } else {
                 this.exposureAt1m = exposure;
-                this.measuredEntry = $('Form9-Text1').value + ' ' + unit;
+                this.measuredEntry = trimmed($('Form9-Text1').value) + ' ' + unit;
                 this.exposureSource = 1;
                 $('Option4').checked = true;
+                this.showExposureAt1m('実測値入力: ' + this.measuredEntry);
             }
             $('Form9').close();
+        }
+
+        // Option4's tool tip: the exposure at 1 m in force and where it came from.
+        showExposureAt1m(origin) {
+            setOptionTip('Option4', '現在の 1 m 照射線量: ' + this.core.formatResult(this.exposureAt1m) + ' C/kg（' + origin + '）');
+        }
+
+        // Option5's tool tip: the output table in use, and whether it is the typical one the
+        // program ships with rather than measurements of one's own tube.
+        describeOutput(name, shipped) {
+            setOptionTip('Option5', '出力データ: ' + name + '\n' + (shipped
+                ? '（プログラムに同梱の一般的な出力表です。お使いの X 線管の測定値ではありません）'
+                : '（同梱の表ではなく、ご自身の出力表です）'));
         }
 
         form9Command2Click() {
@@ -418,8 +480,11 @@
             window.close();
         }
 
+        // The figures come with the OK they belong to: its inputs and data files as they were
+        // then, whatever the boxes and the loaders show now.
         showBeamQuality() {
-            const q = this.accepted && this.accepted.result.beam_quality;
+            const a = this.accepted;
+            const q = a && a.result.beam_quality;
             if (!q) {
                 showWarning('このスペクトルからは線質を求められません。');
                 return;
@@ -430,6 +495,11 @@
             $('MeanEnergyValue').textContent = fixedText(q.mean_energy_kev, 2);
             $('EffectiveEnergyValue').textContent =
                 q.effective_energy_kev === null ? '—' : fixedText(q.effective_energy_kev, 2);
+            for (const [id, heading, text] of [['ConditionsText', '計算条件', a.result.conditions],
+                ['DataFilesText', 'データファイル', a.dataFiles]]) {
+                $(id).textContent = text ? heading + '\n' + text : '';
+                $(id).hidden = !text;
+            }
             $('BeamQuality').showModal();
         }
 
@@ -473,6 +543,8 @@
                 return;
             }
             this.setInUse(kind, file.name + '（読み込んだファイル）');
+            if (kind === 'output')
+                this.describeOutput(file.name, sameBytes(bytes, this.shippedOutput));
             $('DataFile-Shipped').disabled = false;
         }
 
@@ -484,6 +556,7 @@
         showShippedInUse() {
             this.setInUse('attenuation', 'Mus2018.dat（同梱）');
             this.setInUse('output', 'default-output.op（同梱）');
+            this.describeOutput('default-output.op', true);
             $('DataFile-Shipped').disabled = true;
         }
 

@@ -169,8 +169,8 @@ BoxTexts ReadBoxes(const std::uint32_t* boxes)
 // One press of OK. `boxes` holds (pointer, length) of the texts of Text1..Text6 in that order.
 // The JSON gives the warnings in the order shown (a refusal's message last), each correction
 // with its box, the boxes after correction, and on success the spectrum (index 0..300), the
-// exposure at 1 m, FilterCorrection, SpectrumPeak, the five quantities and labels and the beam
-// quality of the spectrum.
+// exposure at 1 m, FilterCorrection, SpectrumPeak, the five quantities and labels, the beam
+// quality of the spectrum and the inputs of this OK as a person reads them, a line each.
 TAVOLIN_EXPORT(tavolin_ok)
 const char* tavolin_ok(const std::uint32_t* boxes, int rectifierType, int exposureSource, double exposureAt1m)
 {
@@ -211,6 +211,10 @@ const char* tavolin_ok(const std::uint32_t* boxes, int rectifierType, int exposu
              "\":" + Json(r.labels[Index(f.label)]);
     j += "},\"beam_quality\":" +
          BeamQualityJson(ComputeBeamQuality(r.spectrum.spectrum, tables.attenuation.MuEnAir, tables.attenuation.MuAl));
+    SpectrumProvenance conditions;
+    conditions.texts = r.texts;
+    conditions.rectifierType = rectifierType;
+    j += ",\"conditions\":" + Json(DescribeConditions(conditions));
     j += ",\"spectrum\":[";
     for (int i = 0; i <= kBinCount; ++i)
         j += (i ? "," : "") + Json(r.spectrum.spectrum[i]);
@@ -242,6 +246,12 @@ const char* tavolin_spectrum_csv(const double* grid, const std::uint32_t* boxes,
     p.quantities.exposure = quantities[Index(ResultLabel::Label20)];
     p.quantities.waterDose = quantities[Index(ResultLabel::Label21)];
     return Return(SpectrumCsvComments(p) + SpectrumCsv(spectrum));
+}
+
+// A value in the result format "0.00E+00", as the labels and the exposure at 1 m show it.
+TAVOLIN_EXPORT(tavolin_format_result) const char* tavolin_format_result(double value)
+{
+    return Return(FormatResult(value));
 }
 
 // The five results for a spreadsheet, from the label texts (pointer, length) of Label17..Label21:
