@@ -27,7 +27,8 @@ function calc(options, dir) {
     const argv = ['--json'].concat(dir ? ['--data-dir', dir] : []);
     for (const [k, v] of Object.entries(options))
         argv.push('--' + k + '=' + v);
-    return JSON.parse(execFileSync(tavolinCalc, argv, { encoding: 'utf8' }));
+    // Its warnings on stderr are the page's to check, not this log's.
+    return JSON.parse(execFileSync(tavolinCalc, argv, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] }));
 }
 
 const kLabelKeys = { Label20: 'exposure', Label19: 'air_kerma', Label21: 'water_dose', Label17: 'fluence', Label18: 'energy_fluence' };
@@ -39,6 +40,45 @@ async function labels(page) {
 
 function expectedLabels(result) {
     return Object.fromEntries(Object.entries(kLabelKeys).map(([id, key]) => [id, result.labels[key]]));
+}
+
+// The result format, "0.00E+00", written out here from toExponential's rounding of the exact
+// value.
+function resultText(v) {
+    const [mantissa, exponent] = v.toExponential(2).split('e');
+    return mantissa + 'E' + (Number(exponent) < 0 ? '-' : '+') + String(Math.abs(Number(exponent))).padStart(2, '0');
+}
+
+// An option's tool tip, on the button and on its caption.
+async function optionTip(page, id) {
+    return page.evaluate((i) => {
+        const option = document.getElementById(i);
+        return [option.title, option.parentElement.title];
+    }, id);
+}
+
+function exposureTip(value, origin) {
+    const text = '現在の 1 m 照射線量: ' + value + ' C/kg（' + origin + '）';
+    return [text, text];
+}
+
+function outputTip(name, shipped) {
+    const text = '出力データ: ' + name + '\n' + (shipped
+        ? '（プログラムに同梱の一般的な出力表です。お使いの X 線管の測定値ではありません）'
+        : '（同梱の表ではなく、ご自身の出力表です）');
+    return [text, text];
+}
+
+// The model note of the desktop's beam-quality dialog, read from its source: the adjacent
+// string literals of the QStringLiteral that names the spectrum model.
+function desktopModelNote() {
+    const source = fs.readFileSync(path.join(__dirname, '..', '..', 'ui', 'beamqualitydialog.cpp'), 'utf8');
+    for (const m of source.matchAll(/QStringLiteral\(((?:\s*"(?:[^"\\]|\\.)*")+)\s*\)/g)) {
+        const text = [...m[1].matchAll(/"((?:[^"\\]|\\.)*)"/g)].map((l) => JSON.parse('"' + l[1] + '"')).join('');
+        if (text.includes('スペクトルモデル'))
+            return text;
+    }
+    throw new Error('no model note in ui/beamqualitydialog.cpp');
 }
 
 async function boxes(page) {
@@ -113,8 +153,15 @@ async function testComputation(page) {
     checks.equal('red pixels on the empty chart', pixels.red.length, 0);
     checks.equal('colours across the empty plot box', pixels.rowColours, ['0,0,0', '128,128,128', '255,255,255']);
 
+    checks.equal('exposure tip at start-up', await optionTip(page, 'Option4'), exposureTip('0.00E+00', 'まだ値がありません'));
+    checks.equal('output tip at start-up', await optionTip(page, 'Option5'), outputTip('default-output.op', true));
+    checks.equal('chart tip', await page.getAttribute('#Picture3', 'title'),
+        '下のボタンで、スペクトルの CSV 保存、グラフの画像保存、線質の表示ができます');
+
     checks.equal('warnings of an OK at the defaults', await pressOk(page), []);
     checks.equal('results at the defaults', await labels(page), expectedLabels(calc({})));
+    checks.equal('exposure tip after an OK at the defaults', await optionTip(page, 'Option4'),
+        exposureTip(resultText(calc({}).exposure_at_1m), '最後の OK で平均的出力データから算出'));
     const first = await chartPixels(page);
     checks.equal('a curve on the chart', first.red.length > 100, true);
 
@@ -160,11 +207,14 @@ async function testComputation(page) {
 
     // A refusal: one warning, blank results, the chart and the state as they were.
     const chartBefore = await chartPixels(page);
+    const tipOf30kV = exposureTip(resultText(calc({ kv: '30', inherent: '1', al: '1', cu: '0.1', angle: '15', mas: '20', rectifier: '3' })
+        .exposure_at_1m), '最後の OK で平均的出力データから算出');
     await setBoxes(page, { Text1: '100', Text5: '0' });
     const refused = await pressOk(page);
     checks.equal('warnings of a refused OK', refused.map((s) => s.text), [calcRefusal({ angle: '0' })]);
     checks.equal('results after a refusal', await labels(page), { Label20: '', Label19: '', Label21: '', Label17: '', Label18: '' });
     checks.equal('chart after a refusal', (await chartPixels(page)).red.length, chartBefore.red.length);
+    checks.equal('exposure tip after a refusal: that of the 30 kV OK', await optionTip(page, 'Option4'), tipOf30kV);
 
     // Reset: the defaults, the empty chart, the extras off until the next OK.
     await page.click('#Command3');
@@ -174,6 +224,7 @@ async function testComputation(page) {
     pixels = await chartPixels(page);
     checks.equal('red pixels after reset', pixels.red.length, 0);
     checks.equal('extras after reset', await page.isDisabled('#SaveCsv'), true);
+    checks.equal('exposure tip after reset', await optionTip(page, 'Option4'), tipOf30kV);
 }
 
 // The refusal message of tavolin-calc for options given as batch columns.
@@ -213,13 +264,15 @@ async function testDialog(page) {
     await page.click('#Form9-Option2');
     checks.equal('unit label for R', await page.textContent('#Form9-Label6'), 'R');
     await page.click('#Form9-Text1');
-    await page.keyboard.type('1');
+    await page.keyboard.type(' 1 ');
     await page.keyboard.press('Enter');
     checks.equal('Enter moves the focus to OK only', [await page.evaluate(() => document.activeElement.id), await dialogOpen(page, 'Form9')],
         ['Form9-Command1', true]);
     await page.click('#Form9-Command1');
     checks.equal('dialog closed by OK', await dialogOpen(page, 'Form9'), false);
     checks.equal('main window option after an accepted value', await checked(page, ['Option4', 'Option5']), ['Option4']);
+    const tipOf1R = exposureTip('2.58E-04', '実測値入力: 1 R');
+    checks.equal('exposure tip after " 1 " R accepted', await optionTip(page, 'Option4'), tipOf1R);
     await setBoxes(page, { Text1: '120', Text4: '0.2' });
     await pressOk(page);
     const measured = await labels(page);
@@ -234,6 +287,7 @@ async function testDialog(page) {
     await page.click('#Command3');
     await page.click('#Option4');
     await pressOk(page);
+    checks.equal('exposure tip after an OK of the measured value and a reset', await optionTip(page, 'Option4'), tipOf1R);
     checks.equal('results with the dialog open after a reset', await labels(page),
         expectedLabels(calc({ measured: '0.000258' })));
     // Cancel returns to the output table.
@@ -241,6 +295,8 @@ async function testDialog(page) {
     checks.equal('after Cancel', [await dialogOpen(page, 'Form9'), await checked(page, ['Option4', 'Option5'])], [false, ['Option5']]);
     await pressOk(page);
     checks.equal('results after Cancel', await labels(page), expectedLabels(calc({})));
+    const tipOfOutput = exposureTip(resultText(calc({}).exposure_at_1m), '最後の OK で平均的出力データから算出');
+    checks.equal('exposure tip after an OK of the output table', await optionTip(page, 'Option4'), tipOfOutput);
 
     // An entry that is not a positive number: the output table again, without a message.
     for (const entry of ['0', '-1', '', 'abc']) {
@@ -250,11 +306,14 @@ async function testDialog(page) {
         checks.equal('after the entry ' + JSON.stringify(entry), [await dialogOpen(page, 'Form9'), await dialogOpen(page, 'Warning'),
             await checked(page, ['Option4', 'Option5'])], [false, false, ['Option5']]);
     }
+    checks.equal('exposure tip after refused entries', await optionTip(page, 'Option4'), tipOfOutput);
     // Gy of air kerma.
     await page.click('#Option4');
     await page.click('#Form9-Option3');
     await page.fill('#Form9-Text1', '0.00876426');
     await page.click('#Form9-Command1');
+    checks.equal('exposure tip after 0.00876426 Gy accepted', await optionTip(page, 'Option4'),
+        exposureTip('2.58E-04', '実測値入力: 0.00876426 Gy'));
     await pressOk(page);
     checks.equal('results of 0.00876426 Gy measured', await labels(page), expectedLabels(calc({ measured: '0.00876426', unit: 'Gy' })));
 }
@@ -274,6 +333,7 @@ async function testDataFiles(page) {
     await page.setInputFiles('#DataFile-Output', path.join(userDir, 'default-output.op'));
     await page.waitForFunction(() => /読み込んだ/.test(document.getElementById('DataFile-Output-InUse').textContent));
     checks.equal('output file in use', await page.textContent('#DataFile-Output-InUse'), 'default-output.op（読み込んだファイル）');
+    checks.equal('output tip of the user table', await optionTip(page, 'Option5'), outputTip('default-output.op', false));
     await pressOk(page);
     const doubled = expectedLabels(calc({}, userDir));
     checks.equal('results with the user output table', await labels(page), doubled);
@@ -292,6 +352,7 @@ async function testDataFiles(page) {
     checks.equal('the message names line and field', /場所: 3 行目、数値の第 \d+ 項目/.test(native), true);
     await page.click('#Warning-OK');
     checks.equal('output file in use after a broken one', await page.textContent('#DataFile-Output-InUse'), 'default-output.op（読み込んだファイル）');
+    checks.equal('output tip after a broken file', await optionTip(page, 'Option5'), outputTip('default-output.op', false));
     await pressOk(page);
     checks.equal('results after a broken file', await labels(page), doubled);
 
@@ -305,6 +366,19 @@ async function testDataFiles(page) {
     checks.equal('attenuation file in use after a broken one', await page.textContent('#DataFile-Attenuation-InUse'), 'Mus2018.dat（同梱）');
     await page.click('#DataFile-Shipped');
     checks.equal('output file in use after going back', await page.textContent('#DataFile-Output-InUse'), 'default-output.op（同梱）');
+    checks.equal('output tip after going back', await optionTip(page, 'Option5'), outputTip('default-output.op', true));
+    // The beam quality belongs to the last OK, made with the user's table.
+    await page.click('#ShowBeamQuality');
+    checks.equal('data files of the beam quality of the user table', await page.evaluate(() => document.getElementById('DataFilesText')?.textContent),
+        'データファイル\nMus2018.dat（同梱）\ndefault-output.op（読み込んだファイル）');
+    await page.click('#BeamQuality-Close');
+    // The shipped table under another name is still the shipped table.
+    const copyOfShipped = path.join(scratch, 'shipped-copy.op');
+    fs.copyFileSync(path.join(dataDir, 'default-output.op'), copyOfShipped);
+    await page.setInputFiles('#DataFile-Output', copyOfShipped);
+    await page.waitForFunction(() => /shipped-copy/.test(document.getElementById('DataFile-Output-InUse').textContent));
+    checks.equal('output tip of a copy of the shipped table', await optionTip(page, 'Option5'), outputTip('shipped-copy.op', true));
+    await page.click('#DataFile-Shipped');
     await pressOk(page);
     checks.equal('results with the shipped files again', await labels(page), expectedLabels(calc({})));
 }
@@ -316,7 +390,15 @@ async function testExtras(page) {
     await pressOk(page);
     const expected = calc({ kv: '90', al: '2', rectifier: '2' });
 
+    // The boxes and the rectifier changed after the OK: the beam quality still names that OK.
+    await setBoxes(page, { Text1: '50' });
+    await page.click('#Option9');
     await page.click('#ShowBeamQuality');
+    checks.equal('beam quality: the OK, the data files and the model note', await page.evaluate(() =>
+        ['ConditionsText', 'DataFilesText', 'ModelNote'].map((id) => [document.getElementById(id)?.hidden, document.getElementById(id)?.textContent])),
+    [[false, '計算条件\nＸ線管電圧 90 kV\nターゲット角度 12 degree\n固有ろ過（Al当量） 2.5 mmAl eq.\nアルミ付加フィルタ 2 mm\n' +
+        '銅付加フィルタ 0 mm\n管電流・時間 積 1 mAs\n整流方式 三相12'],
+    [false, 'データファイル\nMus2018.dat（同梱）\ndefault-output.op（同梱）'], [false, desktopModelNote()]]);
     checks.equal('beam quality', await page.evaluate(() => ['Hvl1Value', 'Hvl2Value', 'HomogeneityValue', 'MeanEnergyValue', 'EffectiveEnergyValue']
         .map((id) => document.getElementById(id).textContent)),
     [expected.hvl1_mm_al.toFixed(3), expected.hvl2_mm_al.toFixed(3), expected.homogeneity.toFixed(3),
@@ -348,9 +430,39 @@ async function testExtras(page) {
         document.getElementById('CopyResults').click();
     }));
     const order = ['exposure', 'air_kerma', 'water_dose', 'fluence', 'energy_fluence'];
-    checks.equal('copied results', copied,
-        '照射線量 [C/kg]\t空気カーマ [Gy]\t水吸収線量 [Gy]\tフルエンス [cm^-2]\tエネルギーフルエンス [J/cm^2]\n' +
-        order.map((k) => expected.labels[k]).join('\t') + '\n');
+    const tsv = '照射線量 [C/kg]\t空気カーマ [Gy]\t水吸収線量 [Gy]\tフルエンス [cm^-2]\tエネルギーフルエンス [J/cm^2]\n' +
+        order.map((k) => expected.labels[k]).join('\t') + '\n';
+    checks.equal('copied results', copied, tsv);
+    checks.equal('Ctrl+C: results, unless a text box or a dialog has a selection', await ctrlCCases(page), {
+        chart: [tsv], 'text box, no selection': [tsv], 'text box with a selection': ['(its own)'], 'beam quality text selected': ['(its own)'],
+    });
+}
+
+// What each Ctrl+C put on the clipboard: the text the page set, or "(its own)" for a copy the
+// browser made of the selection.
+async function ctrlCCases(page) {
+    await page.evaluate(() => {
+        window.copies = [];
+        window.addEventListener('copy', (e) => window.copies.push(e.defaultPrevented ? e.clipboardData.getData('text/plain') : '(its own)'));
+    });
+    const press = async () => {
+        await page.evaluate(() => { window.copies = []; });
+        await page.keyboard.press('Control+C');
+        return page.evaluate(() => window.copies);
+    };
+    const cases = {};
+    await page.focus('#Picture3');
+    cases.chart = await press();
+    await page.click('#Text1');
+    await page.evaluate(() => document.getElementById('Text1').setSelectionRange(1, 1));
+    cases['text box, no selection'] = await press();
+    await page.evaluate(() => document.getElementById('Text1').select());
+    cases['text box with a selection'] = await press();
+    await page.click('#ShowBeamQuality');
+    await page.evaluate(() => getSelection().selectAllChildren(document.getElementById('Hvl1Value')));
+    cases['beam quality text selected'] = await press();
+    await page.click('#BeamQuality-Close');
+    return cases;
 }
 
 // The places of the controls in the window: boxes within 3 px of twips / 15 from the client area.
