@@ -1,6 +1,9 @@
 #include "calcoptions.h"
 
 #include <algorithm>
+#include <charconv>
+
+#include "parallelrows.h"
 
 namespace tavolin {
 
@@ -35,6 +38,7 @@ X 線管の条件から、焦点から 1 m の照射線量・空気カーマ・�
   --json             結果を JSON で出力
   --spectrum FILE    スペクトルを CSV (energy_keV,relative_fluence) で書き出す
   --batch FILE       CSV の各行を計算する
+  --jobs N           --batch の行を N スレッドで計算する（0 は使えるすべてのコア、既定 1）
   --help             この説明
 
 終了コード: 0 成功, 2 使い方の誤りかデータファイルの読み込み失敗, 3 計算できない入力
@@ -49,6 +53,16 @@ bool ParseRectifier(const std::string& text, int& type)
         return true;
     }
     return false;
+}
+
+bool ParseJobs(const std::string& text, int& jobs)
+{
+    int n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || n < 0)
+        return false;
+    jobs = n == 0 ? UsableCores() : n;
+    return true;
 }
 
 bool ParseUnit(const std::string& text, MeasuredUnit& unit)
@@ -137,6 +151,14 @@ bool ParseCalcOptions(const std::vector<std::string>& args, CalcOptions& options
             if (!value(v))
                 return false;
             options.batchFile = v;
+        } else if (name == "--jobs") {
+            if (!value(v))
+                return false;
+            if (!ParseJobs(v, options.jobs)) {
+                error = "--jobs は 0 以上の整数です: \"" + v + "\"";
+                return false;
+            }
+            options.jobsGiven = true;
         } else if (name == "--json") {
             if (!flag())
                 return false;
@@ -149,6 +171,10 @@ bool ParseCalcOptions(const std::vector<std::string>& args, CalcOptions& options
             error = "知らないオプションです: \"" + args[k] + "\"";
             return false;
         }
+    }
+    if (options.jobsGiven && !options.batchFile) {
+        error = "--jobs は --batch と共に使います";
+        return false;
     }
     if (options.unitGiven && !options.measured && !options.batchFile) {
         error = "--unit は --measured と共に使います";
