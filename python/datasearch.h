@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "datafileerror.h"
+#include "datafiles.h"
+
+namespace tavolin {
+
+// The data files as the Python module loaded them: the tables, and for each file the path it
+// was read from, in the order read.
+struct LoadedDataFiles {
+    DataFileSet tables;
+    std::vector<std::pair<std::string, std::filesystem::path>> used;
+};
+
+// The places the module looks in, in order: the working directory (the empty path), the data
+// directory of the installation the module belongs to (`moduleToData`, relative to the
+// module's own directory), and the module's own directory, where the build tree keeps a copy.
+std::vector<std::filesystem::path> ModuleDataPlaces(const std::filesystem::path& moduleDir,
+                                                    const std::filesystem::path& moduleToData);
+
+// Looks for each of the two data files on its own along `places`, reads it from the first
+// place that holds it and parses it. The error names the file, and the places when no place
+// holds it.
+std::variant<LoadedDataFiles, DataFileError> LoadEachDataFile(const std::vector<std::filesystem::path>& places);
+
+}  // namespace tavolin
