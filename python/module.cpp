@@ -1,6 +1,7 @@
 #include <dlfcn.h>
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -85,18 +86,18 @@ and of tavolin-calc, bit for bit: the same code computes them.
     >>> import tavolin
     >>> calc = tavolin.Calculator()
     >>> r = calc.compute(kv=80, al=1, rectifier="single-phase")
-    >>> r.air_kerma, r.hvl1_mm_al
+    >>> r.labels["air_kerma"], round(r.hvl1_mm_al, 3)
+    ('1.99E-05', 2.853)
     >>> many = calc.compute_many(kv=range(60, 151, 10), cu=[[0], [0.1]])
-    >>> many.hvl1_mm_al.shape        # (2, 10)
+    >>> many.hvl1_mm_al.shape
+    (2, 10)
 
 Every value is read as the window reads the text typed into its box: a str as it is
 ("1 00" is 100), a number as the shortest text that reads back as the same double.
 Corrections the window makes (30..150 kV, at least 1 mm Al inherent) come back as warnings.
 )";
 
-constexpr const char* kComputeDoc = R"(compute(*, kv=100, angle=12, inherent=2.5, al=0, cu=0, mas=1, rectifier="constant", measured=None, unit="C/kg") -> Result
-
-One press of OK in a freshly started window.
+constexpr const char* kComputeDoc = R"(One press of OK in a freshly started window.
 
 kv        peak tube voltage, kV (held within 30..150 with a warning)
 angle     target angle, degrees
@@ -112,9 +113,7 @@ that is not a positive number; TypeError for a value that is neither a number no
 tavolin.Refused when the inputs give no usable spectrum or result.
 )";
 
-constexpr const char* kComputeManyDoc = R"(compute_many(*, kv=100, angle=12, inherent=2.5, al=0, cu=0, mas=1, rectifier="constant", measured=None, unit="C/kg", threads=None) -> Results
-
-Many computations at once: every argument may be a single value or a sequence or numpy array
+constexpr const char* kComputeManyDoc = R"(Many computations at once: every argument may be a single value or a sequence or numpy array
 (also of texts), and they are broadcast against each other as numpy broadcasts, e.g.
 kv=[60, 80, 100] with cu=[[0], [0.1]] gives shape (2, 3). Each element is one row, computed
 from a fresh start, equal to compute() with the row's values.
@@ -190,10 +189,16 @@ PYBIND11_MODULE(tavolin, m)
     m.attr("Refused") = classes.refused;
 
     py::class_<Result> result(m, "Result", kResultDoc);
+    const std::map<std::string_view, const char*> quantityDocs{
+        {"exposure", "Exposure at 1 m, C/kg."},
+        {"air_kerma", "Air kerma at 1 m, Gy."},
+        {"water_dose", "Water absorbed dose at 1 m, Gy."},
+        {"fluence", "Photon fluence at 1 m, cm^-2."},
+        {"energy_fluence", "Energy fluence at 1 m, J/cm^2."}};
     for (const ResultField& f : kResultFields)
         result.def_property_readonly(
             std::string(f.key).c_str(), [value = f.value](const Result& r) { return r.outcome.ok.quantities.*value; },
-            (std::string(f.caption) + ", " + std::string(f.unit) + " at 1 m").c_str());
+            quantityDocs.at(f.key));
     result
         .def_property_readonly("exposure_at_1m", [](const Result& r) { return r.outcome.ok.exposureAt1m; },
                                "Exposure at 1 m in force, C/kg.")

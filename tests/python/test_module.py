@@ -1,6 +1,7 @@
 """The Python module against tavolin-calc, and its handling of values, warnings, refusals,
 data files and batches."""
 
+import doctest
 import itertools
 import math
 import os
@@ -311,6 +312,10 @@ def test_data_files_are_looked_for_one_by_one(tmp_path, monkeypatch):
 
 
 def test_help_reads_well():
+    examples = doctest.DocTestParser().get_doctest(tavolin.__doc__, {}, "tavolin", None, 0)
+    runner = doctest.DocTestRunner()
+    runner.run(examples)
+    assert runner.failures == 0 and runner.tries >= 5
     text = tavolin.__doc__ + tavolin.Calculator.compute.__doc__ + tavolin.Calculator.compute_many.__doc__
     for words in ["import tavolin", "single-phase", "broadcast", "GIL", "Refused", "ValueError"]:
         assert words in text, words
