@@ -111,15 +111,6 @@ py::array ObjectArray(const py::module_& numpy, const py::tuple& shape, std::siz
     return array;
 }
 
-py::array_t<double> NaNArray(const std::vector<py::ssize_t>& shape)
-{
-    py::array_t<double> array(shape);
-    double* data = array.mutable_data();
-    for (py::ssize_t k = 0; k < array.size(); ++k)
-        data[k] = kNaN;
-    return array;
-}
-
 py::array_t<double> Energies()
 {
     py::array_t<double> energies(kBinCount);
@@ -228,16 +219,17 @@ Results Calculator::ComputeMany(const CalculatorArguments& arguments, int thread
 
     std::vector<py::ssize_t> spectrumDims = dims;
     spectrumDims.push_back(kBinCount);
+    // Left uninitialised: every row writes all of its elements on its own thread, so that the
+    // first touch of the pages is shared out too.
     std::array<py::array_t<double>, kResultLabelCount> quantities;
     for (auto& q : quantities)
-        q = NaNArray(dims);
+        q = py::array_t<double>(dims);
     constexpr std::size_t kNumberCount = 8;
     std::array<py::array_t<double>, kNumberCount> numbers;
     for (auto& n : numbers)
-        n = NaNArray(dims);
+        n = py::array_t<double>(dims);
     py::array_t<std::int64_t> exposureSource(dims);
-    std::fill_n(exposureSource.mutable_data(), rows, 0);
-    py::array_t<double> spectrum = NaNArray(spectrumDims);
+    py::array_t<double> spectrum(spectrumDims);
 
     std::array<double*, kResultLabelCount> q;
     for (std::size_t f = 0; f < kResultLabelCount; ++f)
@@ -252,8 +244,16 @@ Results Calculator::ComputeMany(const CalculatorArguments& arguments, int thread
         py::gil_scoped_release release;
         ForEachRow(0, rows, threads == 0 ? UsableCores() : threads, [&](std::size_t k) {
             RowTexts& t = texts[k];
+            const auto noValues = [&] {
+                for (std::size_t f = 0; f < kResultLabelCount; ++f)
+                    q[f][k] = kNaN;
+                for (std::size_t n = 0; n < kNumberCount; ++n)
+                    v[n][k] = kNaN;
+                source[k] = 0;
+                std::fill_n(spectra + k * kBinCount, kBinCount, kNaN);
+            };
             if (!t.error.empty())
-                return;
+                return noValues();
             const RowOutcome o = ComputeRow(inputs[k], tables);
             t.ran = true;
             t.warnings = o.ok.warnings;
@@ -262,7 +262,7 @@ Results Calculator::ComputeMany(const CalculatorArguments& arguments, int thread
             t.computed = o.Computed();
             if (!t.computed) {
                 t.error = o.ok.refusal->message;
-                return;
+                return noValues();
             }
             for (std::size_t f = 0; f < kResultLabelCount; ++f) {
                 q[f][k] = o.ok.quantities.*kResultFields[f].value;
@@ -272,13 +272,11 @@ Results Calculator::ComputeMany(const CalculatorArguments& arguments, int thread
             v[0][k] = o.ok.exposureAt1m;
             v[1][k] = o.ok.spectrum.filterCorrection;
             v[2][k] = o.ok.spectrum.peak;
-            if (o.quality) {
-                v[3][k] = o.quality->hvl1MmAl;
-                v[4][k] = o.quality->hvl2MmAl;
-                v[5][k] = o.quality->homogeneity;
-                v[6][k] = o.quality->meanEnergyKeV;
-                v[7][k] = o.quality->effectiveEnergyKeV.value_or(kNaN);
-            }
+            v[3][k] = o.quality ? o.quality->hvl1MmAl : kNaN;
+            v[4][k] = o.quality ? o.quality->hvl2MmAl : kNaN;
+            v[5][k] = o.quality ? o.quality->homogeneity : kNaN;
+            v[6][k] = o.quality ? o.quality->meanEnergyKeV : kNaN;
+            v[7][k] = o.quality ? o.quality->effectiveEnergyKeV.value_or(kNaN) : kNaN;
             std::copy(o.ok.spectrum.spectrum.begin() + 1, o.ok.spectrum.spectrum.end(),
                       spectra + k * kBinCount);
         });
@@ -288,7 +286,11 @@ Results Calculator::ComputeMany(const CalculatorArguments& arguments, int thread
     py::dict inputDict;
     for (std::size_t a = 0; a < kTextBoxCount; ++a) {
         const TextBox box = kInputFields[a].box;
+        // A single value's text is one str object shared by every row.
+        const py::object single = columns[a].single ? text(common.texts[Index(box)]) : py::object(py::none());
         inputDict[py::str(std::string(kInputFields[a].key))] = ObjectArray(numpy, shape, rows, [&](std::size_t k) {
+            if (columns[a].single)
+                return single;
             return texts[k].known & (1u << a) ? text(inputs[k].texts[Index(box)]) : py::object(py::none());
         });
     }
@@ -335,7 +337,10 @@ Results Calculator::ComputeMany(const CalculatorArguments& arguments, int thread
         "hvl2_mm_al",     "homogeneity",       "mean_energy_kev", "effective_energy_kev"};
     for (std::size_t n = 0; n < kNumberCount; ++n)
         attributes[numberNames[n]] = numbers[n];
-    attributes["error"] = ObjectArray(numpy, shape, rows, [&](std::size_t k) { return text(texts[k].error); });
+    const py::object noError = text("");
+    attributes["error"] = ObjectArray(numpy, shape, rows, [&](std::size_t k) {
+        return texts[k].error.empty() ? noError : text(texts[k].error);
+    });
     attributes["energies_kev"] = Energies();
     attributes["spectrum"] = spectrum;
     return Results(shape, rows, attributes);

@@ -44,23 +44,27 @@ py::list Results::Records(bool withSpectrum) const
 {
     // The columns flattened once, as lists of Python objects.
     const auto flat = [this](const py::object& array) -> py::list { return array.attr("reshape")(-1).attr("tolist")(); };
-    std::vector<std::pair<std::string, py::list>> columns;
+    std::vector<std::pair<py::str, py::list>> columns;
     const py::dict inputs = Get("inputs");
     for (const auto& [key, array] : inputs)
         columns.emplace_back(py::str(key), flat(py::reinterpret_borrow<py::object>(array)));
     const py::dict corrected = Get("corrected_texts");
     for (const auto& [key, array] : corrected)
-        columns.emplace_back("corrected_" + std::string(py::str(key)), flat(py::reinterpret_borrow<py::object>(array)));
-    columns.emplace_back("warnings", flat(Get("warnings")));
-    columns.emplace_back("exposure_source", flat(Get("exposure_source")));
+        columns.emplace_back(py::str("corrected_" + std::string(py::str(key))),
+                             flat(py::reinterpret_borrow<py::object>(array)));
+    const auto column = [&](const std::string& name, const py::object& array) {
+        columns.emplace_back(py::str(name), flat(array));
+    };
+    column("warnings", Get("warnings"));
+    column("exposure_source", Get("exposure_source"));
     for (const ResultField& f : kResultFields)
-        columns.emplace_back(std::string(f.key), flat(Get(std::string(f.key))));
+        column(std::string(f.key), Get(std::string(f.key)));
     const py::dict labels = Get("labels");
     for (const ResultField& f : kResultFields)
-        columns.emplace_back(std::string(f.labelColumn), flat(labels[py::str(std::string(f.key))]));
+        column(std::string(f.labelColumn), labels[py::str(std::string(f.key))]);
     for (const std::string& name : NumberColumns())
-        columns.emplace_back(name, flat(Get(name)));
-    columns.emplace_back("error", flat(Get("error")));
+        column(name, Get(name));
+    column("error", Get("error"));
 
     const py::object spectra = withSpectrum ? Get("spectrum").attr("reshape")(static_cast<py::ssize_t>(rows_), -1)
                                             : py::none();
@@ -68,7 +72,7 @@ py::list Results::Records(bool withSpectrum) const
     for (std::size_t k = 0; k < rows_; ++k) {
         py::dict record;
         for (const auto& [name, values] : columns)
-            record[py::str(name)] = values[k];
+            record[name] = values[k];
         if (withSpectrum)
             record["spectrum"] = spectra[py::int_(k)].attr("copy")();
         records.append(std::move(record));
