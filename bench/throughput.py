@@ -6,12 +6,15 @@ the waveform is an emission of its own).
     PYTHONPATH=build/python bench/throughput.py --calc build/bin/tavolin-calc
     PYTHONPATH=build/python taskset -c 0,1 bench/throughput.py --calc build/bin/tavolin-calc
 
-The best of --repeat runs is shown; "cores" is what the process may run on (its affinity mask),
+One thread and every core are timed in turn, --repeat times; the medians are shown, and the
+speed-up is the median of the pairs' ratios, which stays meaningful when the machine's speed drifts
+(other work on it) during the run. "cores" is what the process may run on (its affinity mask),
 which is also the number of threads that threads=None and --jobs 0 start.
 """
 
 import argparse
 import os
+import statistics
 import subprocess
 import tempfile
 import time
@@ -26,20 +29,24 @@ def rows(count):
     return dict(kv=40 + (k * 37) % 111, al=(k % 3) * 1.0, cu=((k // 3) % 2) * 0.1, rectifier="single-phase")
 
 
-def best(repeat, run):
-    times = []
-    for _ in range(repeat):
-        start = time.perf_counter()
-        run()
-        times.append(time.perf_counter() - start)
-    return min(times)
+def seconds(run):
+    start = time.perf_counter()
+    run()
+    return time.perf_counter() - start
+
+
+def paired(repeat, one, every):
+    """Median seconds of `one` and `every`, and the median of their ratios pair by pair."""
+    pairs = [(seconds(one), seconds(every)) for _ in range(repeat)]
+    return (statistics.median(p[0] for p in pairs), statistics.median(p[1] for p in pairs),
+            statistics.median(p[0] / p[1] for p in pairs))
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--calc", help="tavolin-calc to time as well")
     parser.add_argument("--rows", type=int, default=10000)
-    parser.add_argument("--repeat", type=int, default=3)
+    parser.add_argument("--repeat", type=int, default=5)
     args = parser.parse_args()
     cores = len(os.sched_getaffinity(0))
     calc = tavolin.Calculator()
@@ -49,10 +56,10 @@ def main():
     one = calc.compute_many(**columns, threads=1)
     every = calc.compute_many(**columns)
     assert np.array_equal(one.exposure, every.exposure) and np.array_equal(one.spectrum, every.spectrum)
-    t1 = best(args.repeat, lambda: calc.compute_many(**columns, threads=1))
-    tn = best(args.repeat, lambda: calc.compute_many(**columns))
+    t1, tn, ratio = paired(args.repeat, lambda: calc.compute_many(**columns, threads=1),
+                           lambda: calc.compute_many(**columns))
     print(f"compute_many  threads=1: {t1:7.3f} s ({1e3 * t1 / args.rows:.3f} ms/row)   "
-          f"threads=None: {tn:7.3f} s   speed-up {t1 / tn:5.2f}x")
+          f"threads=None: {tn:7.3f} s   speed-up {ratio:5.2f}x")
 
     if args.calc:
         with tempfile.TemporaryDirectory() as tmp:
@@ -66,10 +73,9 @@ def main():
                 with open(os.devnull, "wb") as sink:
                     subprocess.run([args.calc, "--batch", csv, "--jobs", str(jobs)], stdout=sink, check=True)
 
-            t1 = best(args.repeat, lambda: batch(1))
-            tn = best(args.repeat, lambda: batch(0))
+            t1, tn, ratio = paired(args.repeat, lambda: batch(1), lambda: batch(0))
             print(f"tavolin-calc  --jobs 1:  {t1:7.3f} s ({1e3 * t1 / args.rows:.3f} ms/row)   "
-                  f"--jobs 0:     {tn:7.3f} s   speed-up {t1 / tn:5.2f}x")
+                  f"--jobs 0:     {tn:7.3f} s   speed-up {ratio:5.2f}x")
 
 
 if __name__ == "__main__":

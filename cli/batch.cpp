@@ -218,29 +218,26 @@ int RunBatch(std::string_view csvText, const CalcOptions& defaults, const DataFi
     if (!defaults.json) {
         WriteCsvRow(out, OutputColumns());
     }
-    // The rows are computed a block at a time, each row into its own text, and the block is
-    // written in input order: the output does not depend on the number of threads, and a long
-    // file never needs all its rows in memory at once.
+    // Each row is computed into its own text on any of the threads and written in input order,
+    // so the output does not depend on the number of threads.
+    struct RowText {
+        std::string text;
+        bool refused = false;
+    };
     const int jobs = std::max(1, defaults.jobs);
-    const std::size_t block = 64 * static_cast<std::size_t>(jobs);
-    std::vector<std::string> texts;
-    std::vector<char> refused;
     int status = 0;
-    for (std::size_t first = 1; first < records.size(); first += block) {
-        const std::size_t last = std::min(records.size(), first + block);
-        texts.assign(last - first, std::string());
-        refused.assign(last - first, 0);
-        ForEachRow(first, last, jobs, [&](std::size_t n) {
-            bool bad = false;
-            texts[n - first] = RowOutput(columns, records[n], static_cast<int>(n), defaults, tables, bad);
-            refused[n - first] = bad;
-        });
-        for (std::size_t k = 0; k < texts.size(); ++k) {
-            out << texts[k];
-            if (refused[k])
+    ForEachRowInOrder(
+        1, records.size(), jobs, 64 * static_cast<std::size_t>(jobs),
+        [&](std::size_t n) {
+            RowText r;
+            r.text = RowOutput(columns, records[n], static_cast<int>(n), defaults, tables, r.refused);
+            return r;
+        },
+        [&](std::size_t, RowText r) {
+            out << r.text;
+            if (r.refused)
                 status = 3;
-        }
-    }
+        });
     return status;
 }
 
