@@ -1,7 +1,6 @@
-#include <optional>
+#include <filesystem>
 
 #include <QApplication>
-#include <QDBusConnection>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -13,57 +12,39 @@
 #include "datalocation.h"
 #include "firstpaintprobe.h"
 #include "form2.h"
-#include "helperthread.h"
 
+// The whole start-up, on the one thread the program has: everything from the application
+// object to the first paint happens here, in this order, before the event loop runs.
 int main(int argc, char* argv[])
 {
-    // The fonts are set up on a helper thread while the application object connects to the
-    // display.
-    tavolin::Appearance appearance;
     QApplication app(argc, argv);
-    // The first control built asks whether the desktop's accessibility bus is on the session
-    // bus, and waits for the connection to it (where there is no session bus, for D-Bus's
-    // attempt to start one: some milliseconds). Opened on a second thread now, while the
-    // appearance is set up, the connection is there when the control asks; Qt keeps it for
-    // the process.
-    tavolin::HelperThread sessionBus([] { QDBusConnection::sessionBus(); });
-    // The data files are read on another thread while the window is built.
-    const std::filesystem::path executableDir(
-        QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
-    std::optional<tavolin::FoundDataFiles> dataFiles;
-    tavolin::HelperThread dataFileReader(
-        [&dataFiles, places = tavolin::DataSearchPath(executableDir)] {
-            dataFiles = tavolin::FindDataFiles(places);
-        });
     QApplication::setApplicationName(QStringLiteral("tavolin"));
 
-    std::optional<QTemporaryDir> settingsDir;
-    QTranslator qtTranslator;
-    appearance.SetUp([&] {
-        // Qt's file dialog keeps its history in a settings file; the program keeps no state
-        // between runs, so those settings live in a directory that goes with the process.
-        settingsDir.emplace();
-        if (settingsDir->isValid()) {
-            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir->path());
-            QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir->path());
-        }
+    // Qt's file dialog keeps its history in a settings file; the program keeps no state
+    // between runs, so those settings live in a directory that goes with the process.
+    const QTemporaryDir settingsDir;
+    if (settingsDir.isValid()) {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+    }
 
-        // The interface is Japanese whatever the desktop's language, and so are Qt's own
-        // dialogs.
-        if (qtTranslator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
-                              QStringLiteral("_"),
-                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-            QCoreApplication::installTranslator(&qtTranslator);
-    });
+    // The interface is Japanese whatever the desktop's language, and so are Qt's own dialogs.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTranslator);
+
+    // Style, fonts and icon, before the first window: on a failed start that is Load's
+    // message box.
+    tavolin::SetUpAppearance();
 
     tavolin::Form2 form;
-    sessionBus.Join();
-    dataFileReader.Join();
-    // Before Load, whose message box on a failed start is the first window shown.
-    appearance.SetIcon();
+    const std::filesystem::path executableDir(
+        QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
     // A failed start has shown its message; the window never shows.
-    if (!form.Load(*dataFiles))
+    if (!form.Load(tavolin::DataSearchPath(executableDir)))
         return 1;
+
     // The start-up benchmark's hook: print the time of the first paint and end there.
     if (qEnvironmentVariableIsSet("TAVOLIN_BENCH_FIRST_PAINT"))
         new tavolin::FirstPaintProbe(&form);

@@ -147,7 +147,7 @@ std::vector<std::string> CsvRow(int row, const CalcOptions& o, const CalcOutcome
 // The output of one row: a CSV row or a JSON line. `refused` is set for a row that was
 // refused or could not be read. Touches nothing shared, so rows may run on any thread.
 std::string RowOutput(const std::map<std::string, std::size_t>& columns, const CsvRecord& record, int row,
-                      const CalcOptions& defaults, const DataFileSet& tables, bool& refused)
+                      const CalcOptions& defaults, const FoundDataFiles& data, bool& refused)
 {
     std::ostringstream out;
     CalcOptions o;
@@ -162,14 +162,14 @@ std::string RowOutput(const std::map<std::string, std::size_t>& columns, const C
             WriteCsvRow(out, CsvRow(row, o, nullptr, rowError));
         return std::move(out).str();
     }
-    const CalcOutcome r = RunCalculation(o, tables);
+    const CalcOutcome r = RunCalculation(o, data.files);
     const std::string refusal = r.computed ? "" : r.ok.refusal->message;
     refused = !r.computed;
     if (defaults.json) {
         out << "{\"row\":" << row << ",\"line\":" << record.line << ",\"inputs\":" << InputsJson(o)
             << ",\"error\":" << (r.computed ? "null" : JsonString(refusal));
         if (r.computed) {
-            const std::string body = ReportJson(r);
+            const std::string body = ReportJson(r, data);
             out << "," << body.substr(1) << '\n';
         } else {
             out << ",\"warnings\":[";
@@ -185,7 +185,7 @@ std::string RowOutput(const std::map<std::string, std::size_t>& columns, const C
 
 }  // namespace
 
-int RunBatch(std::string_view csvText, const CalcOptions& defaults, const DataFileSet& tables, std::ostream& out,
+int RunBatch(std::string_view csvText, const CalcOptions& defaults, const FoundDataFiles& data, std::ostream& out,
              std::ostream& err)
 {
     std::vector<CsvRecord> records;
@@ -230,7 +230,7 @@ int RunBatch(std::string_view csvText, const CalcOptions& defaults, const DataFi
         1, records.size(), jobs, 64 * static_cast<std::size_t>(jobs),
         [&](std::size_t n) {
             RowText r;
-            r.text = RowOutput(columns, records[n], static_cast<int>(n), defaults, tables, r.refused);
+            r.text = RowOutput(columns, records[n], static_cast<int>(n), defaults, data, r.refused);
             return r;
         },
         [&](std::size_t, RowText r) {

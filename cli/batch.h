@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "calcoptions.h"
-#include "datafiles.h"
+#include "datalocation.h"
 
 namespace tavolin {
 
@@ -13,7 +13,7 @@ namespace tavolin {
 // from a fresh state. Writes one CSV row (or, with --json, one JSON object) per input row to
 // `out`. Returns the exit status: 0 all computed, 3 some row refused or malformed, 2 for an
 // unusable file (the reason on `err`).
-int RunBatch(std::string_view csvText, const CalcOptions& defaults, const DataFileSet& tables, std::ostream& out,
+int RunBatch(std::string_view csvText, const CalcOptions& defaults, const FoundDataFiles& data, std::ostream& out,
              std::ostream& err);
 
 }  // namespace tavolin

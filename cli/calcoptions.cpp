@@ -37,6 +37,8 @@ X 線管の条件から、焦点から 1 m の照射線量・空気カーマ・�
   --data-dir DIR     Mus2018.dat と default-output.op のあるディレクトリ
   --json             結果を JSON で出力
   --spectrum FILE    スペクトルを CSV (energy_keV,relative_fluence) で書き出す
+  --spectrum-comments
+                     --spectrum の CSV の先頭に、入力と結果を "# " で始まる行で書く
   --batch FILE       CSV の各行を計算する
   --jobs N           --batch の行を N スレッドで計算する（0 は使えるすべてのコア、既定 1）
   --help             この説明
@@ -159,6 +161,10 @@ bool ParseCalcOptions(const std::vector<std::string>& args, CalcOptions& options
                 return false;
             }
             options.jobsGiven = true;
+        } else if (name == "--spectrum-comments") {
+            if (!flag())
+                return false;
+            options.spectrumComments = true;
         } else if (name == "--json") {
             if (!flag())
                 return false;
@@ -174,6 +180,10 @@ bool ParseCalcOptions(const std::vector<std::string>& args, CalcOptions& options
     }
     if (options.jobsGiven && !options.batchFile) {
         error = "--jobs は --batch と共に使います";
+        return false;
+    }
+    if (options.spectrumComments && !options.spectrumFile) {
+        error = "--spectrum-comments は --spectrum と共に使います";
         return false;
     }
     if (options.unitGiven && !options.measured && !options.batchFile) {

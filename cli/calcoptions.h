@@ -19,6 +19,7 @@ struct CalcOptions {
     bool unitGiven = false;
     std::optional<std::string> dataDir;
     std::optional<std::string> spectrumFile;
+    bool spectrumComments = false;  // --spectrum-comments: say what produced the spectrum
     std::optional<std::string> batchFile;
     bool json = false;
     bool help = false;

@@ -13,10 +13,12 @@ bool ParseCsv(std::string_view text, std::vector<CsvRecord>& records, std::strin
         CsvRecord record;
         record.line = line;
         bool recordEnd = false;
+        bool quoted = false;  // a field in quotes, so that a lone "" is a record and not a blank line
         while (!recordEnd) {
             std::string field;
             if (pos < text.size() && text[pos] == '"') {
                 const int quoteLine = line;
+                quoted = true;
                 ++pos;
                 for (;;) {
                     if (pos >= text.size()) {
@@ -32,7 +34,8 @@ bool ParseCsv(std::string_view text, std::vector<CsvRecord>& records, std::strin
                         }
                         break;
                     }
-                    if (c == '\n')
+                    // LF, CRLF and a lone CR each end a line, as between the records.
+                    if (c == '\n' || (c == '\r' && (pos >= text.size() || text[pos] != '\n')))
                         ++line;
                     field.push_back(c);
                 }
@@ -58,7 +61,7 @@ bool ParseCsv(std::string_view text, std::vector<CsvRecord>& records, std::strin
                 recordEnd = true;
             }
         }
-        const bool blank = record.fields.size() == 1 && record.fields[0].empty();
+        const bool blank = record.fields.size() == 1 && record.fields[0].empty() && !quoted;
         if (!blank)
             records.push_back(std::move(record));
     }

@@ -16,19 +16,31 @@ namespace {
 
 using namespace tavolin;
 
-bool WriteSpectrum(const std::string& path, const Grid& spectrum)
+bool WriteSpectrum(const std::string& path, const CalcOptions& options, const CalcOutcome& r)
 {
     std::ofstream out(path, std::ios::binary);
     if (!out)
         return false;
-    out << SpectrumCsv(spectrum);
+    if (options.spectrumComments) {
+        SpectrumProvenance p;
+        p.texts = r.ok.texts;
+        p.rectifierType = options.rectifier;
+        p.exposureSource = r.exposureSource;
+        p.exposureAt1m = r.ok.exposureAt1m;
+        if (r.measuredAccepted)
+            p.measuredEntry = *options.measured + " " + UnitText(options.unit);
+        p.quantities = r.ok.quantities;
+        out << SpectrumCsvComments(p);
+    }
+    out << SpectrumCsv(r.ok.spectrum.spectrum);
     out.close();
     return static_cast<bool>(out);
 }
 
-// Loads the data files from --data-dir, or else from the first place of the search path
-// that has them. Prints the reason and returns false on failure.
-bool LoadTables(const CalcOptions& options, const char* argv0, DataFileSet& tables)
+// Looks each data file up on its own, in --data-dir only when it is given, else along the
+// search path, and reads them. Prints the reason and returns false on failure; says on
+// standard error when the two files come from different places.
+bool LoadTables(const CalcOptions& options, const char* argv0, FoundDataFiles& found)
 {
     std::vector<std::filesystem::path> places;
     if (options.dataDir) {
@@ -40,17 +52,18 @@ bool LoadTables(const CalcOptions& options, const char* argv0, DataFileSet& tabl
             exe = std::filesystem::absolute(argv0, ec);
         places = DataSearchPath(exe.parent_path());
     }
-    const auto dir = FindDataDirectory(places);
-    if (!dir) {
-        std::cerr << "tavolin-calc: データファイル \"" << kAttenuationFileName << "\" と \""
-                  << kOutputFileName << "\" がそろった場所がありません。探した場所:\n"
-                  << DescribePlaces(places);
+    found = FindDataFiles(places);
+    if (!found.AllFound()) {
+        std::cerr << "tavolin-calc: " << MissingDataFilesMessage(found);
         return false;
     }
-    if (auto err = ReadDataFiles(*dir, tables)) {
-        std::cerr << "tavolin-calc: " << err->Message() << '\n';
+    if (found.error) {
+        std::cerr << "tavolin-calc: " << found.error->Message() << '\n';
         return false;
     }
+    if (found.FromDifferentPlaces())
+        std::cerr << "tavolin-calc: 注意: 二つのデータファイルは別の場所から読みました: "
+                  << found.attenuation.path->string() << " と " << found.output.path->string() << '\n';
     return true;
 }
 
@@ -74,8 +87,8 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    DataFileSet tables;
-    if (!LoadTables(options, argv[0], tables))
+    FoundDataFiles data;
+    if (!LoadTables(options, argv[0], data))
         return 2;
 
     if (options.batchFile) {
@@ -84,10 +97,10 @@ int main(int argc, char** argv)
             std::cerr << "tavolin-calc: --batch: \"" << err->file << "\" を開けません\n";
             return 2;
         }
-        return RunBatch(text, options, tables, std::cout, std::cerr);
+        return RunBatch(text, options, data, std::cout, std::cerr);
     }
 
-    const CalcOutcome r = RunCalculation(options, tables);
+    const CalcOutcome r = RunCalculation(options, data.files);
     for (const std::string& w : r.ok.warnings)
         std::cerr << "tavolin-calc: 警告: " << w << '\n';
     if (options.measured && !r.measuredAccepted)
@@ -96,10 +109,10 @@ int main(int argc, char** argv)
     if (!r.computed)
         return 3;
 
-    if (options.spectrumFile && !WriteSpectrum(*options.spectrumFile, r.ok.spectrum.spectrum)) {
+    if (options.spectrumFile && !WriteSpectrum(*options.spectrumFile, options, r)) {
         std::cerr << "tavolin-calc: スペクトルのファイル \"" << *options.spectrumFile << "\" を書けません。\n";
         return 2;
     }
-    std::cout << (options.json ? ReportJson(r) + "\n" : ReportText(r));
+    std::cout << (options.json ? ReportJson(r, data) + "\n" : ReportText(r));
     return 0;
 }

@@ -4,11 +4,13 @@
 
 #include "calcoptions.h"
 #include "calcoutcome.h"
+#include "datalocation.h"
 
 namespace tavolin {
 
-// The computation as one JSON object (full-precision numbers), without a line end.
-std::string ReportJson(const CalcOutcome& outcome);
+// The computation as one JSON object (full-precision numbers), without a line end; it ends with
+// the program's version and the data files used (path and SHA-256 of each).
+std::string ReportJson(const CalcOutcome& outcome, const FoundDataFiles& data);
 
 // The inputs of one computation as a JSON object.
 std::string InputsJson(const CalcOptions& options);
@@ -16,7 +18,7 @@ std::string InputsJson(const CalcOptions& options);
 // The five quantities and the beam quality as text, a line each.
 std::string ReportText(const CalcOutcome& outcome);
 
-// A string as a JSON string literal.
+// A string as a JSON string literal, in UTF-8 whatever the bytes of `s`.
 std::string JsonString(const std::string& s);
 
 // A number as JSON: the shortest text that reads back the same.

@@ -20,6 +20,9 @@ constexpr const char* kAngleRefused =
 constexpr const char* kSpectrumNotFinite =
     "フィルタの厚さかターゲット角度が極端なため、スペクトルが数値の範囲を超えます。"
     "付加フィルタ・固有ろ過を 0 以上に、ターゲット角度を 0° より大きく 90° 以下にしてください。";
+constexpr const char* kTargetAbsorbsAll =
+    "ターゲット角度が小さすぎるため、ターゲットの自己吸収で光子がまったく出てきません。"
+    "ターゲット角度を大きく（例: 12）してください。";
 constexpr const char* kNothingTransmitted =
     "フィルタが厚すぎるため、透過する光子がありません。付加フィルタか固有ろ過を薄くしてください。";
 constexpr const char* kNoAirAbsorption =
@@ -34,15 +37,6 @@ constexpr const char* kScaleRefused =
 constexpr const char* kNoAirKerma =
     "このスペクトルでは空気の吸収がなく（照射線量が 0）、線量を換算できません。"
     "Mus2018.dat の空気の質量エネルギー吸収係数を見直してください。";
-
-// The largest bin i with i <= 2 kV (kV within 30..150).
-int LastBinOf(double kV)
-{
-    int last = 1;
-    while (last + 1 <= 2 * kV)
-        ++last;
-    return last;
-}
 
 Refusal Refuse(RefusalReason reason, const char* message) { return Refusal{reason, message}; }
 
@@ -102,21 +96,25 @@ std::optional<double> MeasuredExposure(std::string_view text, MeasuredUnit unit)
 Outcome<FinishedSpectrum> ComputeFinishedSpectrum(const TubeSettings& s, const DataFileSet& tables)
 {
     const AttenuationTables& mu = tables.attenuation;
-    const double tanA = std::tan(s.angleDeg * kPi / 180);
-    if (tanA == 0 || !std::isfinite(s.cotA))
+    // A tangent of 0 leaves the cotangent infinite.
+    if (!std::isfinite(s.cotA))
         return Refuse(RefusalReason::AngleUndefined, kAngleRefused);
 
     FinishedSpectrum f;
     Grid& spectrum = f.spectrum;
     const double lastV = AverageTubeEmission(s.kVp, s.cotA, s.rectifierType, mu.MuW, f.phase, spectrum);
     f.phaseLastBin = LastEmissionBin(lastV);
-    f.lastBin = LastBinOf(s.kVp);
+    f.lastBin = LastEmissionBin(s.kVp);
 
     const int t = ModelledRectifierType(s.rectifierType);
     const std::array<FilterLayer, 2> reference{{{FilterMaterial::Aluminium, tables.output.RefAl[t]},
                                                 {FilterMaterial::Copper, tables.output.RefCu[t]}}};
     const std::array<FilterLayer, 2> user{{{FilterMaterial::Aluminium, s.inherentCm + s.addAlCm},
                                            {FilterMaterial::Copper, s.addCuCm}}};
+    // Whether the target lets any photon out: if not, no filter is to blame for an empty beam.
+    bool emitted = false;
+    for (int i = 2; i <= f.phaseLastBin; ++i)
+        emitted = emitted || spectrum[i] != 0;
     for (int i = 2; i <= f.lastBin; ++i) {
         // Both kerma weights on the energy spectrum, before it becomes a photon spectrum.
         f.kermaRef[i] = mu.MuEnAir[i] * std::exp(-AttenuationExponent(reference, mu, i)) * spectrum[i];
@@ -133,6 +131,8 @@ Outcome<FinishedSpectrum> ComputeFinishedSpectrum(const TubeSettings& s, const D
     }
     if (!finite || !std::isfinite(total))
         return Refuse(RefusalReason::SpectrumNotFinite, kSpectrumNotFinite);
+    if (total == 0 && !emitted)
+        return Refuse(RefusalReason::TargetAbsorbsAll, kTargetAbsorbsAll);
     if (total == 0)
         return Refuse(RefusalReason::NothingTransmitted, kNothingTransmitted);
     for (int i = 1; i <= kBinCount; ++i)

@@ -4,6 +4,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "sha256.h"
+
 namespace tavolin {
 
 std::optional<DataFileError> ReadWholeFile(const std::filesystem::path& path, std::string& out)
@@ -44,26 +46,79 @@ std::vector<std::filesystem::path> DataSearchPath(const std::filesystem::path& e
     return places;
 }
 
-std::optional<std::filesystem::path> FindDataDirectory(const std::vector<std::filesystem::path>& places)
+namespace {
+
+// The first place along `places` that holds a regular file `name`; the directories met on the
+// way are noted.
+void Locate(const std::vector<std::filesystem::path>& places, DataFileLocation& file)
 {
     for (const auto& dir : places) {
+        const std::filesystem::path candidate = dir / file.name;
         std::error_code ec;
-        if (std::filesystem::is_regular_file(dir / kAttenuationFileName, ec) &&
-            std::filesystem::is_regular_file(dir / kOutputFileName, ec))
-            return dir;
+        const auto status = std::filesystem::status(candidate, ec);
+        if (std::filesystem::is_regular_file(status)) {
+            const auto absolute = std::filesystem::absolute(candidate, ec);
+            file.path = ec ? candidate : absolute.lexically_normal();
+            return;
+        }
+        if (std::filesystem::is_directory(status))
+            file.directories.push_back(candidate);
     }
-    return std::nullopt;
+}
+
+// Reads a located file and keeps its digest; parses it with `parse`.
+template <class Parse>
+std::optional<DataFileError> ReadLocated(DataFileLocation& file, Parse parse)
+{
+    std::string text;
+    if (auto err = ReadWholeFile(*file.path, text))
+        return err;
+    file.sha256 = Sha256Hex(text);
+    return parse(text, file.path->string());
+}
+
+}  // namespace
+
+bool FoundDataFiles::FromDifferentPlaces() const
+{
+    return AllFound() && attenuation.path->parent_path() != output.path->parent_path();
 }
 
 FoundDataFiles FindDataFiles(const std::vector<std::filesystem::path>& places)
 {
     FoundDataFiles found;
     found.places = places;
-    found.dir = FindDataDirectory(places);
-    if (found.dir)
-        found.error = ReadDataFiles(*found.dir, found.files);
+    Locate(places, found.attenuation);
+    Locate(places, found.output);
+    if (!found.AllFound())
+        return found;
+    found.error = ReadLocated(found.attenuation, [&](std::string_view text, const std::string& name) {
+        return ParseAttenuationFile(text, name, found.files.attenuation);
+    });
+    if (!found.error)
+        found.error = ReadLocated(found.output, [&](std::string_view text, const std::string& name) {
+            return ParseOutputFile(text, name, found.files.output);
+        });
     return found;
 }
+
+std::string MissingDataFilesMessage(const FoundDataFiles& found)
+{
+    std::vector<const DataFileLocation*> missing;
+    for (const DataFileLocation* f : {&found.attenuation, &found.output})
+        if (!f->path)
+            missing.push_back(f);
+    std::string names;
+    for (std::size_t k = 0; k < missing.size(); ++k)
+        names += (k ? " と " : "") + missing[k]->name;
+    std::string text = "データファイル " + names + " が見つかりません。\n\n探した場所:\n" + DescribePlaces(found.places);
+    for (const DataFileLocation* f : missing)
+        for (const auto& dir : f->directories)
+            text += "\n" + dir.string() + " はファイルではなくディレクトリです。";
+    return text;
+}
+
+bool IsShippedOutputTable(const std::string& sha256) { return sha256 == TAVOLIN_SHIPPED_OUTPUT_SHA256; }
 
 std::string DescribePlaces(const std::vector<std::filesystem::path>& places)
 {

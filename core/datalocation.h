@@ -28,24 +28,41 @@ std::optional<DataFileError> ReadDataFiles(const std::filesystem::path& dir, Dat
 // would never be found.
 std::vector<std::filesystem::path> DataSearchPath(const std::filesystem::path& executableDir);
 
-// The first place that holds both data files, or nothing.
-std::optional<std::filesystem::path> FindDataDirectory(
-    const std::vector<std::filesystem::path>& places);
-
-// The data files as start-up finds them: the places searched, the first of them that holds
-// both files (none when no place does), and the tables read there, or the error that
-// reading them gave.
-struct FoundDataFiles {
-    std::vector<std::filesystem::path> places;
-    std::optional<std::filesystem::path> dir;
-    DataFileSet files;
-    std::optional<DataFileError> error;
+// One data file as the search found it.
+struct DataFileLocation {
+    std::string name;  // the bare name looked for
+    // The file read: the first place that holds a regular file of that name, made absolute.
+    std::optional<std::filesystem::path> path;
+    // Places where a directory stands in for the file, said when the file is missing.
+    std::vector<std::filesystem::path> directories;
+    std::string sha256;  // of the bytes read, when they were read
 };
 
-// Looks for the data files along `places` and reads them from the first place that holds
-// both. It touches nothing shared, so start-up runs it on a second thread beside the
-// building of the window.
+// The data files as start-up finds them: the places searched, where each file was found (each
+// on its own: a file in the working directory wins over one elsewhere), and the tables read
+// there, or the error that reading them gave.
+struct FoundDataFiles {
+    std::vector<std::filesystem::path> places;
+    DataFileLocation attenuation{kAttenuationFileName, std::nullopt, {}, {}};
+    DataFileLocation output{kOutputFileName, std::nullopt, {}, {}};
+    DataFileSet files;
+    std::optional<DataFileError> error;
+
+    bool AllFound() const { return attenuation.path && output.path; }
+    // Whether the two files were taken from different places.
+    bool FromDifferentPlaces() const;
+};
+
+// Looks for each data file along `places` and reads the two it found.
 FoundDataFiles FindDataFiles(const std::vector<std::filesystem::path>& places);
+
+// Why start-up cannot go on when a file is missing: names exactly the missing files, the
+// places searched, and any directory that has a data file's name.
+std::string MissingDataFilesMessage(const FoundDataFiles& found);
+
+// Whether a tube output file is the typical table shipped with the program (by its SHA-256),
+// not one's own tube's.
+bool IsShippedOutputTable(const std::string& sha256);
 
 // The places as a user reads them, one a line ("作業ディレクトリ (/home/x)" for the empty path).
 std::string DescribePlaces(const std::vector<std::filesystem::path>& places);

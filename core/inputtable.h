@@ -29,6 +29,13 @@ enum class ResultLabel {
 inline constexpr std::size_t kResultLabelCount = 5;
 constexpr std::size_t Index(ResultLabel label) { return static_cast<std::size_t>(label); }
 
+// The rectifier types as the window's option buttons name them, by type 1..3.
+inline constexpr std::array<std::string_view, 4> kRectifierNames{"", "定電圧", "三相12", "単相全波"};
+
+// The exposure sources as the window's option buttons name them, by ExposureSource 1..2.
+inline constexpr std::array<std::string_view, 3> kExposureSourceNames{"", "実測値を直接入力",
+                                                                      "平均的出力データを利用"};
+
 // The five quantities at 1 m from the focus.
 struct Quantities {
     double fluence = 0;        // photon fluence, cm^-2

@@ -1,6 +1,7 @@
 #include "spectrumcsv.h"
 
 #include "resultformat.h"
+#include "version.h"
 
 namespace tavolin {
 
@@ -10,6 +11,55 @@ std::string SpectrumCsv(const Grid& spectrum)
     for (int i = 1; i <= kBinCount; ++i)
         csv += FormatShortest(BinEnergy(i)) + ',' + FormatShortest(spectrum[i]) + '\n';
     return csv;
+}
+
+std::string SpectrumCsvComments(const SpectrumProvenance& p)
+{
+    // A comment line holds no line break, whatever a box held.
+    const auto oneLine = [](std::string s) {
+        for (char& c : s)
+            if (c == '\n' || c == '\r')
+                c = ' ';
+        return s;
+    };
+    std::string c = "# Tavolin " + std::string(kVersion) + ": relative photon fluence per 0.5 keV bin at 1 m\n";
+    for (const InputField& f : kInputFields)
+        c += "# " + std::string(f.key) + " (" + std::string(f.caption) + ") = " + oneLine(p.texts[Index(f.box)]) +
+             " " + std::string(f.unit) + "\n";
+    const int type = ModelledRectifierType(p.rectifierType);
+    c += "# rectifier (整流方式) = " + std::to_string(p.rectifierType) + " " + std::string(kRectifierNames[type]) + "\n";
+    const int source = p.exposureSource == 1 ? 1 : 2;
+    c += "# exposure_source (焦点から1mの距離の照射線量) = " + std::to_string(source) + " " +
+         std::string(kExposureSourceNames[source]);
+    if (source == 1 && !p.measuredEntry.empty())
+        c += " (" + oneLine(p.measuredEntry) + ")";
+    c += "\n# exposure_at_1m = " + FormatShortest(p.exposureAt1m) + " C/kg\n";
+    for (const ResultField& f : kResultFields) {
+        const double v = p.quantities.*f.value;
+        c += "# " + std::string(f.key) + " (" + std::string(f.caption) + ") = " + FormatShortest(v) + " " +
+             std::string(f.unit) + " (" + FormatResult(v) + ")\n";
+    }
+    return c;
+}
+
+std::string ResultsTsv(const std::array<std::string, kResultLabelCount>& labels)
+{
+    std::string header, values;
+    for (const ResultField& f : kResultFields) {
+        const bool first = f.label == kResultFields[0].label;
+        header += (first ? "" : "\t") + std::string(f.caption) + " [" + std::string(f.unit) + "]";
+        values += (first ? "" : "\t") + labels[Index(f.label)];
+    }
+    return header + "\n" + values + "\n";
+}
+
+std::string DescribeConditions(const SpectrumProvenance& p)
+{
+    std::string text;
+    for (const InputField& f : kInputFields)
+        text += std::string(f.caption) + " " + p.texts[Index(f.box)] + " " + std::string(f.unit) + "\n";
+    text += "整流方式 " + std::string(kRectifierNames[ModelledRectifierType(p.rectifierType)]);
+    return text;
 }
 
 }  // namespace tavolin

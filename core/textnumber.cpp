@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <system_error>
 
@@ -146,10 +147,17 @@ double TextToNumber(std::string_view text)
     }
     std::string normal = "0." + digits + "e" + std::to_string(decimalExp);
     double value = 0.0;
+#if defined(__wasi__) && !defined(__cpp_lib_to_chars)
+    // The WebAssembly build's standard library has no from_chars for double. The WASI C
+    // library's strtod rounds correctly and reads "." whatever the locale; out of range it
+    // gives HUGE_VAL or 0, as below.
+    value = std::strtod(normal.c_str(), nullptr);
+#else
     const auto [ptr, ec] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
     (void)ptr;
     if (ec == std::errc::result_out_of_range)
         value = decimalExp > 0 ? HUGE_VAL : 0.0;
+#endif
     return negative ? -value : value;
 }
 

@@ -1,5 +1,6 @@
 #include "appicon.h"
 
+#include <QImage>
 #include <QImageReader>
 
 namespace tavolin {
@@ -18,21 +19,14 @@ QImage ReadPng(const QString& path)
 
 }  // namespace
 
-QList<QImage> ApplicationIconImages()
+QIcon ApplicationIcon()
 {
     // The window system only asks for small sizes here, while desktops take the large ones
     // from the installed icons.
-    QList<QImage> images;
-    for (int size : {16, 32, 48, 64})
-        images << ReadPng(QStringLiteral(":/tavolin/icons/tavolin-%1.png").arg(size));
-    return images;
-}
-
-QIcon ApplicationIcon(const QList<QImage>& images)
-{
     QIcon icon;
-    for (const QImage& image : images)
-        icon.addPixmap(QPixmap::fromImage(image));
+    for (int size : {16, 32, 48, 64})
+        icon.addPixmap(
+            QPixmap::fromImage(ReadPng(QStringLiteral(":/tavolin/icons/tavolin-%1.png").arg(size))));
     return icon;
 }
 

@@ -66,6 +66,20 @@ BeamQualityDialog::BeamQualityDialog(QWidget* parent)
         ++r;
     }
 
+    const auto note = [this](const char* name) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setTextFormat(Qt::PlainText);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        return label;
+    };
+    ConditionsText = note("ConditionsText");
+    DataFilesText = note("DataFilesText");
+    // How far the figures can be trusted: the model's spectrum is softer than measured beams.
+    auto* model = new QLabel(QStringLiteral("これはプログラムのスペクトルモデルによる値です。第1半価層は他の公開コードより\n"
+                                            "やや小さめに出ます（150 kV で最大約 1 割）。詳しくは docs/validation.md。"),
+                             this);
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("閉じる"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -75,12 +89,20 @@ BeamQualityDialog::BeamQualityDialog(QWidget* parent)
     layout->addSpacing(6);
     layout->addLayout(grid);
     layout->addSpacing(6);
+    layout->addWidget(ConditionsText);
+    layout->addWidget(DataFilesText);
+    layout->addWidget(model);
+    layout->addSpacing(6);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void BeamQualityDialog::Show(const BeamQuality& quality)
+void BeamQualityDialog::Show(const BeamQuality& quality, const QString& conditions, const QString& dataFiles)
 {
+    ConditionsText->setText(conditions.isEmpty() ? QString() : QStringLiteral("計算条件\n") + conditions);
+    ConditionsText->setVisible(!conditions.isEmpty());
+    DataFilesText->setText(dataFiles.isEmpty() ? QString() : QStringLiteral("データファイル\n") + dataFiles);
+    DataFilesText->setVisible(!dataFiles.isEmpty());
     Hvl1Value->setText(Fixed(quality.hvl1MmAl, 3));
     Hvl2Value->setText(Fixed(quality.hvl2MmAl, 3));
     HomogeneityValue->setText(Fixed(quality.homogeneity, 3));

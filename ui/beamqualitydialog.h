@@ -17,14 +17,18 @@ public:
 
     // Fills in the figures and opens the dialog: lengths in mm Al to 3 decimals, the
     // homogeneity coefficient to 3, energies in keV to 2, and "—" for a figure that does
-    // not exist.
-    void Show(const BeamQuality& quality);
+    // not exist. `conditions` names the inputs of the OK the spectrum belongs to, `dataFiles`
+    // the data files it was computed with.
+    void Show(const BeamQuality& quality, const QString& conditions = QString(),
+              const QString& dataFiles = QString());
 
     QLabel* Hvl1Value;
     QLabel* Hvl2Value;
     QLabel* HomogeneityValue;
     QLabel* MeanEnergyValue;
     QLabel* EffectiveEnergyValue;
+    QLabel* ConditionsText;
+    QLabel* DataFilesText;
 };
 
 }  // namespace tavolin

@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QStringList>
 
 namespace tavolin {
@@ -34,10 +32,7 @@ void InstallFontSubstitutions()
 QStringList InstalledFamilies(const QString& family)
 {
     // Resolved once per family: the fonts installed do not change while the program runs.
-    // Start-up resolves them on a second thread.
-    static QMutex mutex;
     static QHash<QString, QStringList> resolved;
-    const QMutexLocker lock(&mutex);
     if (const auto known = resolved.constFind(family); known != resolved.constEnd())
         return *known;
 

@@ -25,8 +25,8 @@ void InstallFontSubstitutions();
 // names installed families spares Qt, for every script of every text, a fontconfig search
 // for fallbacks of the absent design family (about a millisecond each, dozens of them at
 // start-up), and ending the list at a Japanese font spares it the search for fallbacks
-// that the Japanese texts never need. Resolved once per family; thread-safe; call after
-// InstallFontSubstitutions.
+// that the Japanese texts never need. Resolved once per family; call on the GUI thread,
+// after InstallFontSubstitutions.
 QStringList InstalledFamilies(const QString& family);
 
 // Makes the application's default font, which message boxes and tool tips use, Meiryo at

@@ -12,6 +12,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeySequence>
 #include <QRadioButton>
 
 #include "appicon.h"
@@ -22,6 +25,7 @@
 #include "form9.h"
 #include "messageboxes.h"
 #include "pushbutton.h"
+#include "resultformat.h"
 #include "spectrumchart.h"
 #include "spectrumfiles.h"
 #include "tabstops.h"
@@ -44,11 +48,6 @@ const QColor kWhite(255, 255, 255);
 QString FromUtf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString PathText(const std::filesystem::path& path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path.string()));
 }
 
 QString SaveFailedText(const QString& path, const QString& reason)
@@ -106,11 +105,7 @@ Form2::Form2()
     // The form's own font, now that every control has a font of its own.
     setFont(DesignFont(TimesFamily(), 9.75));
 
-    // A refused OK leaves the menu as it was: Module1 still holds the spectrum it held.
-    connect(Command5, &QAbstractButton::clicked, this, [this] {
-        if (module1_.ComputeQuantities())
-            SetChartMenuEnabled(true);
-    });
+    connect(Command5, &QAbstractButton::clicked, this, [this] { Command5Click(); });
     connect(Command3, &QAbstractButton::clicked, this, [this] { Command3Click(); });
     connect(Command2, &QAbstractButton::clicked, this, [this] { end_(); });
     connect(Option7, &QAbstractButton::clicked, this, [this] { module1_.RectifierType = 1; });
@@ -120,6 +115,9 @@ Form2::Form2()
     // The click, not the change of selection: clicking it again while it is selected
     // opens the dialog again.
     connect(Option4, &QAbstractButton::clicked, this, [this] { Option4Click(); });
+
+    ShowExposureAt1m(QStringLiteral("まだ値がありません"));
+    new WindowPlacement(this);
 }
 
 Form2::~Form2() = default;
@@ -222,7 +220,6 @@ void Form2::BuildChartAndButtons()
     Picture3->setObjectName(QStringLiteral("Picture3"));
     Picture3->setFont(DesignFont(TimesFamily(), 15.75));
     Picture3->setGeometry(TwipsRect(6600, 840, 7575, 5895));
-    Picture3->PrepareEmptyChart();
 
     Command5 = MakeButton(this, "Command5", QStringLiteral("OK"), TwipsRect(6600, 6840, 5415, 615),
                           m1575, kButtonYellow);
@@ -305,8 +302,18 @@ void Form2::BuildResults()
         box->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
         SetBackground(box, kWhite);
         box->setGeometry(TwipsRect(v.left, 9960, 2175, 495));
+        // The values can be selected with the mouse; the menu copies all five.
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        box->setContextMenuPolicy(Qt::ActionsContextMenu);
         *v.label = box;
     }
+    CopyResultsAction = new QAction(QStringLiteral("結果をコピー"), this);
+    CopyResultsAction->setShortcut(QKeySequence::Copy);
+    CopyResultsAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(CopyResultsAction);
+    for (QLabel* box : {Label20, Label19, Label21, Label17, Label18})
+        box->addAction(CopyResultsAction);
+    connect(CopyResultsAction, &QAction::triggered, this, [this] { CopyResults(); });
 
     Label32 = MakeLabel(this, "Label32", QStringLiteral("="), TwipsPoint(3360, 9960), m1575, kBlack,
                         kOpaque);
@@ -325,6 +332,7 @@ void Form2::BuildChartMenu()
     BeamQualityAction = new QAction(QStringLiteral("線質情報…"), Picture3);
     Picture3->addActions({SaveCsvAction, SaveImageAction, BeamQualityAction});
     Picture3->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Picture3->setToolTip(QStringLiteral("右クリックで、スペクトルの CSV 保存、グラフの画像保存、線質の表示ができます"));
     SetChartMenuEnabled(false);
 
     connect(SaveCsvAction, &QAction::triggered, this, [this] { SaveSpectrumAsCsv(); });
@@ -345,7 +353,7 @@ void Form2::SaveSpectrumAsCsv()
                                    QStringLiteral("CSV (*.csv);;すべてのファイル (*)"));
     if (path.isEmpty())
         return;
-    if (const auto error = SaveSpectrumCsv(path, module1_.Spectrum))
+    if (const auto error = SaveSpectrumCsv(path, module1_.Spectrum, lastOk_))
         warning_(SaveFailedText(path, *error));
 }
 
@@ -369,7 +377,7 @@ void Form2::ShowBeamQuality()
     }
     if (!beamQuality_)
         beamQuality_ = new BeamQualityDialog(this);
-    beamQuality_->Show(*quality);
+    beamQuality_->Show(*quality, lastOk_ ? FromUtf8(DescribeConditions(*lastOk_)) : QString(), dataFilesText_);
 }
 
 void Form2::SetTabOrder()
@@ -391,27 +399,72 @@ bool Form2::Load(const std::vector<std::filesystem::path>& places)
 
 bool Form2::Load(const FoundDataFiles& found)
 {
-    if (!found.dir) {
-        startupError_(QStringLiteral("データファイル %1 と %2 が見つかりません。\n\n探した場所:\n%3")
-                          .arg(QString::fromLatin1(kAttenuationFileName),
-                               QString::fromLatin1(kOutputFileName),
-                               FromUtf8(DescribePlaces(found.places))));
+    if (!found.AllFound()) {
+        startupError_(FromUtf8(MissingDataFilesMessage(found)));
         return false;
     }
     if (found.error) {
-        const QString place =
-            found.dir->empty() ? FromUtf8(DescribePlaces({std::filesystem::path()})).trimmed()
-                               : PathText(*found.dir);
-        startupError_(
-            QStringLiteral("%1\n\n探した場所: %2").arg(FromUtf8(found.error->Message()), place));
+        startupError_(FromUtf8(found.error->Message()));
         return false;
     }
     module1_.AdoptDataFiles(found.files);
+    DescribeDataFiles(found);
     DrawChartFrame();
     ApplyDefaults();
     // The first stop of the Tab order has the focus when the window first shows.
     Picture3->setFocus(Qt::OtherFocusReason);
     return true;
+}
+
+void Form2::Command5Click()
+{
+    // A refused OK leaves the menu, its record and the tool tip as they were: Module1 still
+    // holds the spectrum and ExposureAt1m it held.
+    const bool fromOutputTable = module1_.ExposureSource == 2;
+    if (!module1_.ComputeQuantities())
+        return;
+    SetChartMenuEnabled(true);
+    if (fromOutputTable)
+        ShowExposureAt1m(QStringLiteral("最後の OK で平均的出力データから算出"));
+    SpectrumProvenance p;
+    for (std::size_t k = 0; k < kTextBoxCount; ++k)
+        p.texts[k] = Text(static_cast<TextBox>(k));
+    p.rectifierType = module1_.RectifierType;
+    p.exposureSource = module1_.ExposureSource;
+    p.exposureAt1m = module1_.ExposureAt1m;
+    if (p.exposureSource == 1)
+        p.measuredEntry = measuredEntry_;
+    p.quantities = {module1_.Fluence, module1_.EnergyFluence, module1_.AirKerma, module1_.Exposure,
+                    module1_.WaterDose};
+    lastOk_ = p;
+}
+
+void Form2::CopyResults()
+{
+    // A text box's own selection is what Ctrl+C copies there.
+    if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget()); edit && edit->hasSelectedText()) {
+        edit->copy();
+        return;
+    }
+    std::array<std::string, kResultLabelCount> labels;
+    bool any = false;
+    for (std::size_t k = 0; k < kResultLabelCount; ++k) {
+        labels[k] = ResultWidget(static_cast<ResultLabel>(k))->text().toStdString();
+        any = any || !labels[k].empty();
+    }
+    if (any)
+        QGuiApplication::clipboard()->setText(FromUtf8(ResultsTsv(labels)));
+}
+
+void Form2::DescribeDataFiles(const FoundDataFiles& found)
+{
+    const auto path = [](const DataFileLocation& f) { return FromUtf8(f.path ? f.path->string() : f.name); };
+    dataFilesText_ = path(found.attenuation) + u'\n' + path(found.output);
+    const bool shipped = IsShippedOutputTable(found.output.sha256);
+    Option5->setToolTip(QStringLiteral("出力データ: %1\n%2")
+                            .arg(path(found.output),
+                                 shipped ? QStringLiteral("（プログラムに同梱の一般的な出力表です。お使いの X 線管の測定値ではありません）")
+                                         : QStringLiteral("（同梱の表ではなく、ご自身の出力表です）")));
 }
 
 void Form2::SetWarningFunction(std::function<void(const QString&)> warning)
@@ -463,9 +516,25 @@ void Form2::Option4Click()
     // The source switches at once, so an OK here while the dialog is open uses the last
     // ExposureAt1m.
     module1_.ExposureSource = 1;
-    if (!form9_)
-        form9_ = std::make_unique<Form9>(module1_, [this] { SelectOption5(); });
+    if (!form9_) {
+        // An accepted value is in force whatever the main window showed meanwhile, so the
+        // window shows its source again; selected from code, the option does not reopen
+        // the dialog.
+        form9_ = std::make_unique<Form9>(
+            module1_, [this] { SelectOption5(); },
+            [this](const QString& entry, const QString& unit) {
+                Option4->setChecked(true);
+                measuredEntry_ = QStringLiteral("%1 %2").arg(entry, unit).toStdString();
+                ShowExposureAt1m(QStringLiteral("実測値入力: %1 %2").arg(entry, unit));
+            });
+    }
     form9_->Open();
+}
+
+void Form2::ShowExposureAt1m(const QString& origin)
+{
+    Option4->setToolTip(QStringLiteral("現在の 1 m 照射線量: %1 C/kg（%2）")
+                            .arg(FromUtf8(FormatResult(module1_.ExposureAt1m)), origin));
 }
 
 QLineEdit* Form2::TextBoxWidget(TextBox box) const
@@ -532,16 +601,6 @@ void Form2::closeEvent(QCloseEvent* event)
     // Closing the main window ends the program at once, also while the dialog is open.
     event->accept();
     end_();
-}
-
-void Form2::showEvent(QShowEvent* event)
-{
-    // The show event comes before the window is mapped, so the move shows no jump.
-    if (!shownBefore_) {
-        shownBefore_ = true;
-        CentreOnScreen(this);
-    }
-    QWidget::showEvent(event);
 }
 
 }  // namespace tavolin

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 #include "datalocation.h"
 #include "module1.h"
+#include "spectrumcsv.h"
 #include "window.h"
 
 class QAction;
@@ -137,10 +139,12 @@ public:
     QAction* SaveCsvAction;
     QAction* SaveImageAction;
     QAction* BeamQualityAction;
+    // Copies the five results as shown, with captions and units, for a spreadsheet: Ctrl+C
+    // anywhere in the window while no text box has a selection, and each result's menu.
+    QAction* CopyResultsAction;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildSettings();
@@ -150,11 +154,17 @@ private:
     void ApplyDefaults();
     void Command3Click();
     void Option4Click();
+    // The tool tip of "実測値を直接入力": ExposureAt1m and where it came from.
+    void ShowExposureAt1m(const QString& origin);
     void BuildChartMenu();
     void SetChartMenuEnabled(bool enabled);
     void SaveSpectrumAsCsv();
     void SaveChartAsImage();
     void ShowBeamQuality();
+    void Command5Click();
+    void CopyResults();
+    // What the data files in use are, for the tool tips and the beam-quality dialog.
+    void DescribeDataFiles(const FoundDataFiles& found);
 
     QLineEdit* TextBoxWidget(TextBox box) const;
     QLabel* ResultWidget(ResultLabel label) const;
@@ -167,7 +177,11 @@ private:
     FileNameFunction fileName_;
     // A child window of this one, deleted with it.
     BeamQualityDialog* beamQuality_ = nullptr;
-    bool shownBefore_ = false;
+    // The inputs, exposure and results of the OK that produced the spectrum on the chart.
+    std::optional<SpectrumProvenance> lastOk_;
+    // The measured value as the dialog last accepted it ("2 R"); empty before.
+    std::string measuredEntry_;
+    QString dataFilesText_;
 };
 
 }  // namespace tavolin

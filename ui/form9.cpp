@@ -26,11 +26,12 @@ const QColor kShapeGrey(128, 128, 128);
 
 }  // namespace
 
-Form9::Form9(Module1& model, std::function<void()> backToOutputData)
+Form9::Form9(Module1& model, std::function<void()> backToOutputData, AcceptedFunction accepted)
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::MSWindowsFixedSizeDialogHint),
       model_(model),
-      backToOutputData_(std::move(backToOutputData))
+      backToOutputData_(std::move(backToOutputData)),
+      accepted_(std::move(accepted))
 {
     setObjectName(QStringLiteral("Form9"));
     setWindowTitle(QStringLiteral("  実測照射線量入力"));
@@ -95,6 +96,9 @@ Form9::Form9(Module1& model, std::function<void()> backToOutputData)
     connect(Text1, &QLineEdit::returnPressed, this, [this] { Command1->setFocus(Qt::TabFocusReason); });
     connect(Command1, &QAbstractButton::clicked, this, [this] { Command1Click(); });
     connect(Command2, &QAbstractButton::clicked, this, [this] { Command2Click(); });
+
+    // A dialog of the main window's: the taskbar lists only the main window.
+    new WindowPlacement(this, WindowPlacement::Taskbar::Skipped);
 }
 
 void Form9::Open()
@@ -120,7 +124,9 @@ void Form9::Command1Click()
                               : Option2->isChecked() ? MeasuredUnit::Roentgen
                                                      : MeasuredUnit::GrayAirKerma;
     const QByteArray text = Text1->text().toUtf8();
-    if (!model_.AcceptMeasuredExposure(std::string_view(text.constData(), text.size()), unit))
+    if (model_.AcceptMeasuredExposure(std::string_view(text.constData(), text.size()), unit))
+        accepted_(Text1->text().trimmed(), Label6->text());
+    else
         backToOutputData_();
     hide();
 }
@@ -139,16 +145,6 @@ void Form9::closeEvent(QCloseEvent* event)
     model_.ExposureSource = 2;
     backToOutputData_();
     event->accept();
-}
-
-void Form9::showEvent(QShowEvent* event)
-{
-    // The show event comes before the window is mapped, so the move shows no jump.
-    if (!shownBefore_) {
-        shownBefore_ = true;
-        CentreOnScreen(this);
-    }
-    QWidget::showEvent(event);
 }
 
 }  // namespace tavolin

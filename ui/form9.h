@@ -23,8 +23,10 @@ class RoundedRectangle;
 class Form9 : public QWidget {
 public:
     // `backToOutputData` selects "平均的出力データを利用" in the main window, which sets
-    // ExposureSource = 2 as its click does.
-    Form9(Module1& model, std::function<void()> backToOutputData);
+    // ExposureSource = 2 as its click does. `accepted` follows an OK whose value the core
+    // stored, with the entry and its unit as the user gave them ("2", "R").
+    using AcceptedFunction = std::function<void(const QString& entry, const QString& unit)>;
+    Form9(Module1& model, std::function<void()> backToOutputData, AcceptedFunction accepted);
 
     // The opening from the main window, after it has set ExposureSource = 1: empties the
     // entry, selects C/kg and shows the dialog with the focus on OK.
@@ -47,7 +49,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void SetUnitLabel(const QString& unit);
@@ -56,7 +57,7 @@ private:
 
     Module1& model_;
     std::function<void()> backToOutputData_;
-    bool shownBefore_ = false;
+    AcceptedFunction accepted_;
 };
 
 }  // namespace tavolin

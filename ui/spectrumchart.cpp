@@ -44,7 +44,7 @@ QPointF UserToDevice(QSize deviceSize, double x, double y)
 }
 
 // The empty chart at a device size and pixel ratio: white, the grey grid, the axis texts
-// and the frame. It reads nothing of the widget, so another thread can draw it.
+// and the frame.
 QImage EmptyChart(QSize deviceSize, double ratio)
 {
     QImage image(deviceSize, QImage::Format_RGB32);
@@ -105,15 +105,6 @@ QPointF SpectrumChart::ToDevice(double x, double y) const
     return UserToDevice(DeviceSize(), x, y);
 }
 
-void SpectrumChart::PrepareEmptyChart()
-{
-    emptyChartRatio_ = devicePixelRatioF();
-    emptyChartDrawer_ = std::make_unique<HelperThread>(
-        [this, size = DeviceSize(), ratio = emptyChartRatio_] {
-            emptyChart_ = EmptyChart(size, ratio);
-        });
-}
-
 void SpectrumChart::DrawChartFrame()
 {
     curves_.clear();
@@ -148,10 +139,6 @@ bool SpectrumChart::NeedsRender() const
 
 void SpectrumChart::Render()
 {
-    if (emptyChartDrawer_) {
-        emptyChartDrawer_->Join();
-        emptyChartDrawer_.reset();
-    }
     clearPending_ = false;
     const double ratio = devicePixelRatioF();
     if (emptyChart_.size() != DeviceSize() || emptyChartRatio_ != ratio) {

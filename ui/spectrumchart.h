@@ -1,14 +1,12 @@
 #pragma once
 
 #include <array>
-#include <memory>
 #include <vector>
 
 #include <QImage>
 #include <QWidget>
 
 #include "grid.h"
-#include "helperthread.h"
 
 namespace tavolin {
 
@@ -20,14 +18,9 @@ class SpectrumChart : public QWidget {
 public:
     explicit SpectrumChart(QWidget* parent);
 
-    // Starts drawing the empty chart (grid, axis texts and frame) for the chart's present
-    // size on another thread, so that the first clear finds it ready. Call once the chart
-    // has its geometry.
-    void PrepareEmptyChart();
-
     // Clears the chart and draws the grid, the axis texts and the frame. The drawing is done
     // when it is next needed (the next paint, plot or look at the image), so that a clear
-    // made while the window is built does not wait for PrepareEmptyChart's thread.
+    // made while the window is built is drawn once, at the size the chart is shown at.
     void DrawChartFrame();
 
     // Draws one spectrum over whatever is shown: a red step line through the bins 2..300
@@ -61,10 +54,9 @@ private:
     // A clear is to be drawn into image_.
     bool clearPending_ = false;
     // The empty chart, drawn once per device size and pixel ratio and taken up by every
-    // clear; `emptyChartDrawer_` draws it while the window is built.
+    // clear.
     QImage emptyChart_;
     double emptyChartRatio_ = 0;
-    std::unique_ptr<HelperThread> emptyChartDrawer_;
     // The curves drawn since the last DrawChartFrame, so that the image can be drawn again
     // at a new device pixel ratio (the window moved to a screen of another scale).
     std::vector<Curve> curves_;

@@ -18,11 +18,14 @@ std::optional<QString> Commit(QSaveFile& file)
 
 }  // namespace
 
-std::optional<QString> SaveSpectrumCsv(const QString& path, const Grid& spectrum)
+std::optional<QString> SaveSpectrumCsv(const QString& path, const Grid& spectrum,
+                                       const std::optional<SpectrumProvenance>& provenance)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
+    if (provenance)
+        file.write(QByteArray::fromStdString(SpectrumCsvComments(*provenance)));
     file.write(QByteArray::fromStdString(SpectrumCsv(spectrum)));
     return Commit(file);
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "grid.h"
+#include "spectrumcsv.h"
 
 namespace tavolin {
 
@@ -14,7 +15,9 @@ namespace tavolin {
 
 // Write the CSV of `spectrum` (SpectrumCsv), or `image` as a PNG, to `path`, replacing the file only once
 // the whole of it has been written. Nothing on success, else why it failed.
-std::optional<QString> SaveSpectrumCsv(const QString& path, const Grid& spectrum);
+// With a provenance, the CSV starts with its comment lines (SpectrumCsvComments).
+std::optional<QString> SaveSpectrumCsv(const QString& path, const Grid& spectrum,
+                                       const std::optional<SpectrumProvenance>& provenance = std::nullopt);
 std::optional<QString> SaveChartPng(const QString& path, const QImage& image);
 
 }  // namespace tavolin

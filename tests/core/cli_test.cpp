@@ -2,14 +2,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "jsonvalue.h"
+#include "strictcsv.h"
 
 namespace {
 
@@ -152,6 +158,114 @@ TEST(TavolinCalc, WritesTheSpectrumAsCsv)
     fs::remove(file);
 }
 
+// An installed tree made in a temporary directory: the program in bin/, the data files in
+// share/tavolin and beside the program, and a working directory of its own.
+class InstalledTree : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = fs::temp_directory_path() / ("tavolin-tree-" + std::to_string(::getpid()));
+        for (const char* d : {"bin", "share/tavolin", "work", "elsewhere"})
+            fs::create_directories(root / d);
+        fs::copy_file(TAVOLIN_CALC, root / "bin" / "tavolin-calc");
+        fs::permissions(root / "bin" / "tavolin-calc", fs::perms::owner_all);
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    void Put(const char* dir, const char* name, const std::string& extraLine = "")
+    {
+        fs::copy_file(fs::path(TAVOLIN_DATA_DIR) / name, root / dir / name);
+        if (!extraLine.empty())
+            std::ofstream(root / dir / name, std::ios::app) << extraLine;
+    }
+
+    // Runs the installed program in the working directory.
+    CalcRun Run(const std::string& args)
+    {
+        const std::string cmd = "cd " + Quote((root / "work").string()) + " && " +
+                                Quote((root / "bin" / "tavolin-calc").string()) + " " + args + " >out 2>err";
+        CalcRun r;
+        const int raw = std::system(cmd.c_str());
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = Slurp(root / "work" / "out");
+        r.err = Slurp(root / "work" / "err");
+        return r;
+    }
+
+    std::string Path(const char* dir, const char* name) const
+    {
+        return (fs::canonical(root / dir) / name).string();
+    }
+
+    fs::path root;
+};
+
+TEST_F(InstalledTree, TheInstalledDataComeBeforeTheFilesBesideTheProgram)
+{
+    for (const char* name : {"Mus2018.dat", "default-output.op"}) {
+        Put("share/tavolin", name);
+        Put("bin", name, "\n");
+    }
+    const CalcRun r = Run("--json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "\"path\":\"" + Path("share/tavolin", "Mus2018.dat") + "\"")) << r.out.substr(r.out.find("data_files"));
+    EXPECT_TRUE(Has(r.out, "\"path\":\"" + Path("share/tavolin", "default-output.op") + "\""));
+    EXPECT_TRUE(r.err.empty()) << r.err;
+}
+
+TEST_F(InstalledTree, ALoneFileInTheWorkingDirectoryWinsAndTheMixIsSaid)
+{
+    Put("bin", "Mus2018.dat");
+    Put("bin", "default-output.op");
+    Put("work", "default-output.op", "\n");
+    const CalcRun r = Run("--json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "\"path\":\"" + Path("work", "default-output.op") + "\""));
+    EXPECT_TRUE(Has(r.out, "\"path\":\"" + Path("bin", "Mus2018.dat") + "\""));
+    EXPECT_TRUE(Has(r.err, "別の場所")) << r.err;
+    // Every report names the program's version and each file's digest.
+    EXPECT_TRUE(Has(r.out, "\"version\":\""));
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '"') % 2, 0);
+    EXPECT_TRUE(Has(r.out, "\"sha256\":\""));
+}
+
+TEST_F(InstalledTree, DataDirIsTheOnlyPlaceWhenGiven)
+{
+    Put("work", "Mus2018.dat");
+    Put("work", "default-output.op");
+    Put("elsewhere", "Mus2018.dat");
+    const CalcRun r = Run("--data-dir " + Quote((root / "elsewhere").string()));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(Has(r.err, "データファイル default-output.op が見つかりません")) << r.err;
+}
+
+TEST(TavolinCalc, SpectrumCommentsSayWhatProducedTheTable)
+{
+    const fs::path plain = fs::temp_directory_path() / ("tavolin-plain-" + std::to_string(::getpid()) + ".csv");
+    const fs::path commented = fs::temp_directory_path() / ("tavolin-commented-" + std::to_string(::getpid()) + ".csv");
+    ASSERT_EQ(Calc({"--kv", "200", "--measured", "2", "--unit", "R", "--spectrum", plain.string()}).status, 0);
+    const CalcRun r = Calc({"--kv", "200", "--measured", "2", "--unit", "R", "--spectrum", commented.string(),
+                            "--spectrum-comments"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string text = Slurp(commented);
+    const std::size_t table = text.find("energy_keV,relative_fluence\n");
+    ASSERT_NE(table, std::string::npos);
+    // Every line before the table is a comment; the table itself is the plain file's.
+    std::istringstream head(text.substr(0, table));
+    std::string line;
+    while (std::getline(head, line))
+        EXPECT_EQ(line.substr(0, 2), "# ") << line;
+    EXPECT_EQ(text.substr(table), Slurp(plain));
+    EXPECT_EQ(Slurp(plain).substr(0, 12), "energy_keV,r");
+    // The corrected voltage, the measured entry and the results as the window shows them.
+    for (const char* part : {"# kv (Ｘ線管電圧) = 150 kV\n", "= 1 実測値を直接入力 (2 R)\n",
+                             "# exposure_at_1m = 0.000516 C/kg\n", "(5.16E-04)\n", "(1.75E-02)\n"})
+        EXPECT_TRUE(Has(text, part)) << part << " in\n" << text.substr(0, table);
+    EXPECT_EQ(Calc({"--spectrum-comments"}).status, 2);
+    fs::remove(plain);
+    fs::remove(commented);
+}
+
 }  // namespace
 
 namespace {
@@ -282,6 +396,332 @@ TEST(TavolinCalcBatch, ThreadsWriteTheSameBytesInInputOrder)
         EXPECT_TRUE(Has(u.err, "--jobs")) << u.err;
     }
     fs::remove(p);
+}
+
+}  // namespace
+
+// The output read back by readers written apart from the program's (tests/cli), so that a
+// fault in its quoting shows even where its own CSV reader would agree with it.
+namespace {
+
+using tavolin::CsvLineEnds;
+using tavolin::JsonValue;
+using tavolin::ReadJson;
+using tavolin::ReadStrictCsv;
+using tavolin::StrictCsvRecord;
+
+const std::vector<std::string> kBatchColumns{
+    "row", "kv", "angle", "inherent", "al", "cu", "mas", "rectifier", "measured", "unit", "corrected_kv",
+    "corrected_inherent", "warnings", "exposure_source", "exposure", "air_kerma", "water_dose", "fluence",
+    "energy_fluence", "exposure_label", "air_kerma_label", "water_dose_label", "fluence_label",
+    "energy_fluence_label", "hvl1_mm_al", "hvl2_mm_al", "homogeneity", "mean_energy_kev", "effective_energy_kev",
+    "error"};
+
+const std::vector<std::string> kQuantities{"exposure", "air_kerma", "water_dose", "fluence", "energy_fluence"};
+
+// The records of the program's CSV output, header checked, as name -> field maps.
+std::vector<std::map<std::string, std::string>> ReadBatchCsv(const std::string& out)
+{
+    std::vector<StrictCsvRecord> records;
+    const auto error = ReadStrictCsv(out, CsvLineEnds::CrLf, records);
+    EXPECT_FALSE(error) << *error << "\n" << out.substr(0, 2000);
+    std::vector<std::map<std::string, std::string>> rows;
+    if (error || records.empty())
+        return rows;
+    EXPECT_EQ(records[0].fields, kBatchColumns);
+    for (std::size_t k = 1; k < records.size(); ++k) {
+        EXPECT_EQ(records[k].fields.size(), kBatchColumns.size()) << "record " << k;
+        std::map<std::string, std::string> row;
+        for (std::size_t c = 0; c < kBatchColumns.size() && c < records[k].fields.size(); ++c)
+            row[kBatchColumns[c]] = records[k].fields[c];
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Every line of the output as a JSON object.
+std::vector<JsonValue> ReadJsonLines(const std::string& out)
+{
+    std::vector<JsonValue> objects;
+    EXPECT_TRUE(out.empty() || out.back() == '\n') << out.substr(0, 400);
+    std::size_t start = 0;
+    while (start < out.size()) {
+        const std::size_t end = std::min(out.find('\n', start), out.size());
+        JsonValue v;
+        const auto error = ReadJson(std::string_view(out).substr(start, end - start), v);
+        EXPECT_FALSE(error) << *error << "\n" << out.substr(start, std::min<std::size_t>(end - start, 600));
+        EXPECT_EQ(v.kind, JsonValue::Kind::Object);
+        objects.push_back(v);
+        start = end + 1;
+    }
+    return objects;
+}
+
+std::string Str(const JsonValue& object, const std::string& key)
+{
+    const JsonValue* v = object.Find(key);
+    EXPECT_TRUE(v && v->kind == JsonValue::Kind::String) << key;
+    return v && v->kind == JsonValue::Kind::String ? v->text : "<" + key + " missing>";
+}
+
+double Num(const JsonValue& object, const std::string& key)
+{
+    const JsonValue* v = object.Find(key);
+    EXPECT_TRUE(v && v->kind == JsonValue::Kind::Number) << key;
+    return v && v->kind == JsonValue::Kind::Number ? v->number : std::nan("");
+}
+
+// A number of the CSV output: the whole field must read as a finite double.
+double Number(const std::string& field)
+{
+    char* end = nullptr;
+    const double v = std::strtod(field.c_str(), &end);
+    EXPECT_TRUE(!field.empty() && *end == '\0' && std::isfinite(v)) << "\"" << field << "\"";
+    return v;
+}
+
+std::string ResultFormat(double v)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2E", v);
+    return buf;
+}
+
+void ExpectRelative(double actual, double expected, double tolerance, const std::string& what)
+{
+    EXPECT_LE(std::abs(actual - expected), tolerance * std::abs(expected))
+        << what << ": " << actual << " against " << expected;
+}
+
+// Pins each value to its quantity by the relations between them, and each label to its value:
+// air kerma is W/e = 33.97 J/C times the exposure; energy fluence over photon fluence is the
+// mean energy (1.602e-16 J/keV); water absorbs 1.0 to 1.1 times the energy air does at these
+// energies. A label is its value as "0.00E+00", formatted here by the C library.
+void ExpectQuantities(const std::map<std::string, double>& values, const std::map<std::string, std::string>& labels,
+                      double meanEnergyKeV, const std::string& where)
+{
+    SCOPED_TRACE(where);
+    for (const std::string& q : kQuantities)
+        EXPECT_EQ(labels.at(q), ResultFormat(values.at(q))) << q << " = " << values.at(q);
+    ExpectRelative(values.at("air_kerma"), 33.97 * values.at("exposure"), 1e-12, "air kerma / exposure");
+    ExpectRelative(values.at("energy_fluence") / values.at("fluence") / 1.602e-16, meanEnergyKeV, 1e-9,
+                   "energy fluence / fluence, keV");
+    const double waterOverAir = values.at("water_dose") / values.at("air_kerma");
+    EXPECT_TRUE(waterOverAir > 1.0 && waterOverAir < 1.1) << "water dose / air kerma " << waterOverAir;
+}
+
+void ExpectCsvQuantities(const std::map<std::string, std::string>& row, const std::string& where)
+{
+    std::map<std::string, double> values;
+    std::map<std::string, std::string> labels;
+    for (const std::string& q : kQuantities) {
+        values[q] = Number(row.at(q));
+        labels[q] = row.at(q + "_label");
+    }
+    ExpectQuantities(values, labels, Number(row.at("mean_energy_kev")), where);
+}
+
+void ExpectJsonQuantities(const JsonValue& o, const std::string& where)
+{
+    std::map<std::string, double> values;
+    std::map<std::string, std::string> labels;
+    const JsonValue* l = o.Find("labels");
+    ASSERT_TRUE(l && l->kind == JsonValue::Kind::Object) << where;
+    ASSERT_EQ(l->members.size(), kQuantities.size()) << where;
+    for (const std::string& q : kQuantities) {
+        values[q] = Num(o, q);
+        labels[q] = Str(*l, q);
+    }
+    ExpectQuantities(values, labels, Num(o, "mean_energy_kev"), where);
+}
+
+// Rows whose exposure is read off the shipped output table (default-output.op) or given
+// in R: the table's own figures at the reference filtration 2.5 mm Al.
+struct ExposureCase {
+    std::string csv;       // kv,rectifier,mas,measured,unit as the file has them
+    std::string exposure;  // label of the exposure
+    std::string airKerma;  // label of the air kerma
+};
+
+const std::vector<ExposureCase> kExposureCases{
+    {"80,1,1,,", "1.74E-06", "5.91E-05"},      // 1.7411e-06 C/kg per mAs
+    {"100,1,2,,", "5.38E-06", "1.83E-04"},     // 2 x 2.6890e-06
+    {"60,3,10,,", "4.12E-06", "1.40E-04"},     // 10 x 4.1237e-07, single-phase column
+    {"120,2,1,1,R", "2.58E-04", "8.76E-03"},   // 1 R = 2.58e-4 C/kg, whatever the table says
+    {"50,1,1,0.001,Gy", "2.94E-05", "1.00E-03"},  // 1 mGy of air kerma / 33.97
+};
+
+TEST(TavolinCalcOutput, BatchCsvLabelColumnsHoldTheLabelOfTheirOwnQuantity)
+{
+    std::string csv = "kv,rectifier,mas,measured,unit\n";
+    for (const ExposureCase& c : kExposureCases)
+        csv += c.csv + "\n";
+    const fs::path file = WriteTemp("quantities.csv", csv);
+    const CalcRun r = Calc({"--batch", file.string()});
+    fs::remove(file);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = ReadBatchCsv(r.out);
+    ASSERT_EQ(rows.size(), kExposureCases.size());
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        EXPECT_EQ(rows[k].at("row"), std::to_string(k + 1));
+        EXPECT_EQ(rows[k].at("exposure_label"), kExposureCases[k].exposure) << kExposureCases[k].csv;
+        EXPECT_EQ(rows[k].at("air_kerma_label"), kExposureCases[k].airKerma) << kExposureCases[k].csv;
+        ExpectCsvQuantities(rows[k], kExposureCases[k].csv);
+    }
+}
+
+TEST(TavolinCalcOutput, JsonLabelsAreTheLabelsOfTheirOwnQuantity)
+{
+    std::string csv = "kv,rectifier,mas,measured,unit\n";
+    for (const ExposureCase& c : kExposureCases)
+        csv += c.csv + "\n";
+    const fs::path file = WriteTemp("quantities.csv", csv);
+    const CalcRun r = Calc({"--batch", file.string(), "--json"});
+    fs::remove(file);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = ReadJsonLines(r.out);
+    ASSERT_EQ(lines.size(), kExposureCases.size());
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        EXPECT_EQ(Num(lines[k], "row"), static_cast<double>(k + 1));
+        EXPECT_EQ(Num(lines[k], "line"), static_cast<double>(k + 2));
+        const JsonValue* labels = lines[k].Find("labels");
+        ASSERT_NE(labels, nullptr);
+        EXPECT_EQ(Str(*labels, "exposure"), kExposureCases[k].exposure) << kExposureCases[k].csv;
+        EXPECT_EQ(Str(*labels, "air_kerma"), kExposureCases[k].airKerma) << kExposureCases[k].csv;
+        ExpectJsonQuantities(lines[k], kExposureCases[k].csv);
+    }
+
+    // One computation: the defaults, 100 kV and 1 mAs behind the reference filtration.
+    const CalcRun single = Calc({"--json"});
+    ASSERT_EQ(single.status, 0) << single.err;
+    const auto objects = ReadJsonLines(single.out);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(Str(*objects[0].Find("labels"), "exposure"), "2.69E-06");
+    EXPECT_EQ(Num(objects[0], "exposure"), 2.689e-06);
+    ExpectJsonQuantities(objects[0], "defaults");
+}
+
+// Texts with every character CSV and JSON must escape; the file gives each as `written`.
+struct TextCase {
+    std::string written;  // the field as the batch file has it
+    std::string text;     // what it holds
+};
+
+const std::vector<TextCase> kTexts{
+    {"\"80\"\"x\"", "80\"x"},
+    {"\"8,0\"", "8,0"},
+    {"\"90\r\nx\"", "90\r\nx"},
+    {"\"70\nx\"", "70\nx"},
+    {"\"50\rx\"", "50\rx"},
+    {"\"\"\"\"", "\""},
+    {"\"a,\"\"b\"\",\r\n\"", "a,\"b\",\r\n"},
+    {"\"1\\2\"", "1\\2"},
+    {"\"\\\"\"\\\"", std::string("\\\"\\")},
+    {"\"60\t\x01\x1f\x7f\"", "60\t\x01\x1f\x7f"},
+    {"\"管電圧 60\"", "管電圧 60"},
+};
+
+// The line breaks in `text`: LF, CRLF and a lone CR each count once.
+int LineBreaks(const std::string& text)
+{
+    int n = 0;
+    for (std::size_t p = 0; p < text.size(); ++p)
+        n += text[p] == '\n' || (text[p] == '\r' && (p + 1 == text.size() || text[p + 1] != '\n'));
+    return n;
+}
+
+// A batch file of kTexts, each the kv of one row and the measured text of the row before, so
+// that both a box and the option reach every writer; then a malformed row whose error quotes
+// its rectifier field `badRectifier` (as written). `lines` gets the line each row starts on.
+std::string TextsFile(const std::string& badRectifier, std::vector<int>& lines)
+{
+    std::string csv = "rectifier,kv,measured\r\n";
+    int line = 2;
+    for (std::size_t k = 0; k < kTexts.size(); ++k) {
+        const TextCase& measured = kTexts[(k + 1) % kTexts.size()];
+        csv += "1," + kTexts[k].written + "," + measured.written + "\r\n";
+        lines.push_back(line);
+        line += 1 + LineBreaks(kTexts[k].text + measured.text);
+    }
+    csv += badRectifier + ",80,\r\n";
+    lines.push_back(line);
+    return csv;
+}
+
+TEST(TavolinCalcOutput, BatchCsvQuotesEveryFieldThatNeedsIt)
+{
+    std::vector<int> lines;
+    const fs::path file = WriteTemp("texts.csv", TextsFile("\"9,\"\"x\"\"\"", lines));
+    const CalcRun r = Calc({"--batch", file.string()});
+    fs::remove(file);
+    EXPECT_EQ(r.status, 3) << r.err;
+    const auto rows = ReadBatchCsv(r.out);
+    ASSERT_EQ(rows.size(), kTexts.size() + 1);
+    for (std::size_t k = 0; k < kTexts.size(); ++k) {
+        SCOPED_TRACE(kTexts[k].written);
+        EXPECT_EQ(rows[k].at("row"), std::to_string(k + 1));
+        EXPECT_EQ(rows[k].at("kv"), kTexts[k].text);
+        EXPECT_EQ(rows[k].at("measured"), kTexts[(k + 1) % kTexts.size()].text);
+        EXPECT_EQ(rows[k].at("error"), "");
+        ExpectCsvQuantities(rows[k], kTexts[k].written);
+    }
+    // The kv "8,0" reads as 8 and is raised to 30 kV, with the warning in its own field.
+    EXPECT_EQ(rows[1].at("corrected_kv"), "30");
+    EXPECT_EQ(rows[1].at("warnings"), "最小管電圧は 30 kV です");
+    EXPECT_EQ(rows.back().at("exposure"), "");
+    EXPECT_EQ(rows.back().at("error"),
+              std::to_string(lines.back()) + " 行目: rectifier は 1, 2, 3 のいずれかです: \"9,\"x\"\"");
+}
+
+TEST(TavolinCalcOutput, BatchJsonStringsCarryEveryCharacter)
+{
+    std::vector<int> lines;
+    const fs::path file = WriteTemp("texts.csv", TextsFile("\"\\\"\"\t\x01 9\"", lines));
+    const CalcRun r = Calc({"--batch", file.string(), "--json"});
+    fs::remove(file);
+    EXPECT_EQ(r.status, 3) << r.err;
+    const auto objects = ReadJsonLines(r.out);
+    ASSERT_EQ(objects.size(), kTexts.size() + 1);
+    for (std::size_t k = 0; k < objects.size(); ++k) {
+        EXPECT_EQ(Num(objects[k], "row"), static_cast<double>(k + 1));
+        EXPECT_EQ(Num(objects[k], "line"), lines[k]);
+    }
+    for (std::size_t k = 0; k < kTexts.size(); ++k) {
+        SCOPED_TRACE(kTexts[k].written);
+        const JsonValue* inputs = objects[k].Find("inputs");
+        ASSERT_TRUE(inputs && inputs->kind == JsonValue::Kind::Object);
+        EXPECT_EQ(Str(*inputs, "kv"), kTexts[k].text);
+        EXPECT_EQ(Str(*inputs, "measured"), kTexts[(k + 1) % kTexts.size()].text);
+        EXPECT_EQ(objects[k].Find("error")->kind, JsonValue::Kind::Null);
+        ExpectJsonQuantities(objects[k], kTexts[k].written);
+    }
+    const JsonValue& bad = objects.back();
+    EXPECT_EQ(bad.Find("inputs")->kind, JsonValue::Kind::Null);
+    EXPECT_EQ(Str(bad, "error"),
+              std::to_string(lines.back()) + " 行目: rectifier は 1, 2, 3 のいずれかです: \"\\\"\t\x01 9\"");
+}
+
+TEST(TavolinCalcOutput, SingleJsonEscapesTheBoxTextsAndStaysUtf8)
+{
+    const CalcRun r = Calc({"--json", "--kv", "80\\\"\t\x01", "--inherent", "3\"\\\x1f\x7f"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto objects = ReadJsonLines(r.out);
+    ASSERT_EQ(objects.size(), 1u);
+    const JsonValue* texts = objects[0].Find("corrected_texts");
+    ASSERT_NE(texts, nullptr);
+    EXPECT_EQ(Str(*texts, "kv"), "80\\\"\t\x01");
+    EXPECT_EQ(Str(*texts, "inherent"), "3\"\\\x1f\x7f");
+    ExpectJsonQuantities(objects[0], "escaped texts");
+
+    // Bytes that are not UTF-8 (a Latin-1 or Shift-JIS terminal) must not make the JSON
+    // unreadable: each becomes U+FFFD.
+    const CalcRun latin = Calc({"--json", "--kv", "80\xff", "--inherent", "2.5\x81\xe3\x81"});
+    ASSERT_EQ(latin.status, 0) << latin.err;
+    const auto replaced = ReadJsonLines(latin.out);
+    ASSERT_EQ(replaced.size(), 1u);
+    ASSERT_NE(replaced[0].Find("corrected_texts"), nullptr);
+    EXPECT_EQ(Str(*replaced[0].Find("corrected_texts"), "kv"), "80\xEF\xBF\xBD");
+    EXPECT_EQ(Str(*replaced[0].Find("corrected_texts"), "inherent"), "2.5\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 }  // namespace

@@ -231,6 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"Angle180", TextBox::Text5, "180", "数値の範囲を超え", false},
                       Refusal{"NegativeCopper", TextBox::Text4, "-1000", "数値の範囲を超え", false},
                       Refusal{"NegativeAluminium", TextBox::Text3, "-1e6", "数値の範囲を超え", false},
+                      Refusal{"TargetAbsorbsAll", TextBox::Text5, "0.000001", "ターゲットの自己吸収", false},
                       Refusal{"CopperTooThick", TextBox::Text4, "100000", "透過する光子がありません", false},
                       Refusal{"HugeMas", TextBox::Text6, "1e305", "mAs", true},
                       Refusal{"InfiniteMas", TextBox::Text6, "1e999", "mAs", true}),

@@ -1,37 +1,26 @@
 #include <QApplication>
+#include <QIcon>
 #include <QStyle>
 #include <QTest>
 
 #include "appearance.h"
 #include "fonts.h"
 
-using tavolin::Appearance;
-
-// Appearance starts its font helper before the application object; these run without one
-// until the second test builds it.
 class AppearanceTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // The helper waits for an application object; an Appearance that ends first lets it go
-    // (otherwise this test never ends).
-    void endingWithoutAnApplicationReleasesTheFontHelper() { Appearance appearance; }
-
-    void applicationBuiltAfterTheAppearanceGetsTheDesignLook()
+    void setUpGivesTheApplicationTheDesignLook()
     {
-        Appearance appearance;
-        int argc = 1;
-        char name[] = "appearance_test";
-        char* argv[] = {name, nullptr};
-        QApplication app(argc, argv);
-        appearance.SetUp();
-        appearance.SetIcon();
+        tavolin::SetUpAppearance();
         QCOMPARE(QApplication::style()->name(), QStringLiteral("windows"));
         QCOMPARE(QApplication::font().families(),
                  tavolin::InstalledFamilies(tavolin::MeiryoFamily()));
-        QVERIFY(!QApplication::windowIcon().isNull());
+        // The window system asks for small icons only; the large images stay undecoded.
+        const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
+        QCOMPARE(sizes, (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}}));
     }
 };
 
-QTEST_APPLESS_MAIN(AppearanceTest)
+QTEST_MAIN(AppearanceTest)
 #include "appearance_test.moc"

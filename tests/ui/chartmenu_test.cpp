@@ -124,9 +124,12 @@ QString Bits(double v)
 }
 
 // Reads the CSV back: every row must be two numbers that parse completely.
+// Reads the table as a reader that skips "#" lines does; the comment lines come first.
 bool ParseCsv(const QByteArray& csv, QList<double>& energies, QList<double>& values, QString& why)
 {
-    const QList<QByteArray> lines = csv.split('\n');
+    QList<QByteArray> lines = csv.split('\n');
+    while (!lines.isEmpty() && lines.first().startsWith("# "))
+        lines.removeFirst();
     if (lines.isEmpty() || lines.first() != "energy_keV,relative_fluence") {
         why = QStringLiteral("header %1").arg(QString::fromUtf8(lines.value(0)));
         return false;

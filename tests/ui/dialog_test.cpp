@@ -1,5 +1,6 @@
 // The measured exposure dialog: opening, units, invalid entries, Cancel and closing, the
-// Enter key, focus and tab order.
+// source the main window shows after an OK, the tool tip of the measured source, the Enter
+// key, focus and tab order.
 
 #include <cmath>
 
@@ -189,6 +190,97 @@ private Q_SLOTS:
         QVERIFY(f.Option5->isChecked());
         QCOMPARE(f.Model().ExposureAt1m, 0.0);
         QCOMPARE(lf.ends, 0);
+    }
+
+    void okSelectsTheMeasuredSource_data()
+    {
+        QTest::addColumn<bool>("reset");  // between opening and OK: reset, else 平均 clicked
+        QTest::newRow("output data clicked") << false;
+        QTest::newRow("reset") << true;
+    }
+
+    void okSelectsTheMeasuredSource()
+    {
+        QFETCH(bool, reset);
+        LoadedForm lf;
+        Form2& f = *lf.form;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        Form9* d = OpenDialog(f);
+        QVERIFY(d);
+        Click(d->Option2);
+        QTest::keyClicks(d->Text1, QStringLiteral("2"));
+        Click(reset ? static_cast<QAbstractButton*>(f.Command3) : f.Option5);
+        QVERIFY(f.Option5->isChecked());
+        QCOMPARE(f.Model().ExposureSource, 2);
+        QVERIFY(d->isVisible());
+
+        Click(d->Command1);
+        QVERIFY(!d->isVisible());
+        QCOMPARE(f.Model().ExposureSource, 1);
+        QVERIFY(f.Option4->isChecked());
+        QVERIFY(!f.Option5->isChecked());
+        // Selected without opening the dialog again: the entry is as the user left it.
+        QCOMPARE(d->Text1->text(), QStringLiteral("2"));
+        QVERIFY(d->Option2->isChecked());
+
+        Click(f.Command5);
+        QCOMPARE(f.Label20->text(), QStringLiteral("5.16E-04"));  // 2 R x 2.58E-04 C/kg per R
+        QVERIFY(lf.warnings.isEmpty());
+    }
+
+    void measuredSourceToolTip()
+    {
+        LoadedForm lf;
+        Form2& f = *lf.form;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const auto tip = [](const QString& value, const QString& origin) {
+            return QStringLiteral("現在の 1 m 照射線量: %1 C/kg（%2）").arg(value, origin);
+        };
+        const QString none = QStringLiteral("まだ値がありません");
+        const QString table = QStringLiteral("最後の OK で平均的出力データから算出");
+        QCOMPARE(f.Option4->toolTip(), tip(QStringLiteral("0.00E+00"), none));
+
+        // An OK with the output table: the exposure it shows is the value in force.
+        Click(f.Command5);
+        const QString fromTable = f.Label20->text();
+        QVERIFY(!fromTable.isEmpty() && fromTable != QStringLiteral("0.00E+00"));
+        QCOMPARE(f.Option4->toolTip(), tip(fromTable, table));
+
+        Form9* d = OpenDialog(f);
+        QVERIFY(d);
+        Click(d->Option2);
+        QTest::keyClicks(d->Text1, QStringLiteral("2"));
+        // The dialog left open: an OK of the main window uses, and keeps, the last value.
+        Click(f.Command5);
+        QCOMPARE(f.Label20->text(), fromTable);
+        QCOMPARE(f.Option4->toolTip(), tip(fromTable, table));
+        Click(d->Command1);
+        const QString measured = tip(QStringLiteral("5.16E-04"), QStringLiteral("実測値入力: 2 R"));
+        QCOMPARE(f.Option4->toolTip(), measured);
+
+        // OK with the measured value, a reset and a refused entry keep ExposureAt1m.
+        Click(f.Command5);
+        QCOMPARE(f.Option4->toolTip(), measured);
+        Click(f.Command3);
+        QCOMPARE(f.Option4->toolTip(), measured);
+        QVERIFY(OpenDialog(f));
+        QTest::keyClicks(d->Text1, QStringLiteral("abc"));
+        Click(d->Command1);
+        QCOMPARE(f.Option4->toolTip(), measured);
+
+        // Back on the output table, the next OK replaces it.
+        Click(f.Command5);
+        QCOMPARE(f.Option4->toolTip(), tip(fromTable, table));
+
+        QVERIFY(OpenDialog(f));
+        Click(d->Option3);
+        QTest::keyClicks(d->Text1, QStringLiteral(" 0.00876426 "));
+        Click(d->Command1);
+        QCOMPARE(f.Option4->toolTip(),
+                 tip(QStringLiteral("2.58E-04"), QStringLiteral("実測値入力: 0.00876426 Gy")));
+        QVERIFY(lf.warnings.isEmpty());
     }
 
     void enterMovesFocusOnly()

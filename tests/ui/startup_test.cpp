@@ -1,14 +1,18 @@
 // Start-up with data files that are missing or too short: the message names the file,
 // what is wrong and where the program looked, and the window is not shown.
 
+#include <cmath>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "form2.h"
+#include "pushbutton.h"
 #include "uitestsupport.h"
 
 using namespace tavolin;
@@ -52,28 +56,79 @@ private Q_SLOTS:
     void missingFiles_data()
     {
         QTest::addColumn<QStringList>("present");
-        QTest::newRow("none") << QStringList{};
-        QTest::newRow("only Mus2018.dat") << QStringList{"Mus2018.dat"};
-        QTest::newRow("only default-output.op") << QStringList{"default-output.op"};
+        QTest::addColumn<QStringList>("directories");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("none") << QStringList{} << QStringList{}
+                              << QStringLiteral("Mus2018.dat と default-output.op が見つかりません");
+        QTest::newRow("only Mus2018.dat") << QStringList{"Mus2018.dat"} << QStringList{}
+                                          << QStringLiteral("データファイル default-output.op が見つかりません");
+        QTest::newRow("only default-output.op") << QStringList{"default-output.op"} << QStringList{}
+                                                << QStringLiteral("データファイル Mus2018.dat が見つかりません");
+        QTest::newRow("a directory for the output file")
+            << QStringList{"Mus2018.dat"} << QStringList{"default-output.op"}
+            << QStringLiteral("default-output.op はファイルではなくディレクトリです");
     }
 
     void missingFiles()
     {
         QFETCH(QStringList, present);
+        QFETCH(QStringList, directories);
+        QFETCH(QString, named);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         for (const QString& name : present)
             QVERIFY(QFile::copy(ShippedDataDir() + u'/' + name, dir.filePath(name)));
+        for (const QString& name : directories)
+            QVERIFY(QDir(dir.path()).mkdir(name));
 
         QStringList messages;
         Form2 f;
         f.SetStartupErrorFunction([&](const QString& text) { messages << text; });
         QVERIFY(!f.Load({dir.path().toStdString()}));
         QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages[0].contains(QStringLiteral("Mus2018.dat")), qPrintable(messages[0]));
-        QVERIFY2(messages[0].contains(QStringLiteral("default-output.op")), qPrintable(messages[0]));
+        QVERIFY2(messages[0].contains(named), qPrintable(messages[0]));
+        // Only the missing files are named as missing.
+        for (const QString& name : present)
+            QVERIFY2(!messages[0].contains(name + QStringLiteral(" が")) &&
+                         !messages[0].contains(name + QStringLiteral(" と")),
+                     qPrintable(messages[0]));
         QVERIFY2(messages[0].contains(dir.path()), qPrintable(messages[0]));
         QVERIFY(!AnyWindowVisible());
+    }
+
+    // Each file is looked up on its own: a lone output table in the first place is used, with
+    // the attenuation file of a later place.
+    void eachFileOnItsOwn()
+    {
+        QTemporaryDir own, shipped;
+        QVERIFY(own.isValid() && shipped.isValid());
+        QVERIFY(CopyData(shipped.path(), QString(), -1));
+        QFile in(ShippedDataDir() + QStringLiteral("/default-output.op"));
+        QFile out(own.filePath(QStringLiteral("default-output.op")));
+        QVERIFY(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
+        // The same table with every output doubled: the header line and the voltages stay.
+        QList<QByteArray> lines = in.readAll().split('\n');
+        out.write(lines[0] + '\n');
+        QList<double> fields;
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            for (const QByteArray& field : lines[i].split(','))
+                if (!field.trimmed().isEmpty())
+                    fields << field.trimmed().toDouble();
+        QCOMPARE(fields.size(), 54);
+        for (int k = 0; k < 54; ++k) {
+            const bool output = (k >= 12 && k < 24) || (k >= 26 && k < 38) || (k >= 40 && k < 52);
+            out.write(QByteArray::number(output ? 2 * fields[k] : fields[k], 'g', 17) + '\n');
+        }
+        out.close();
+
+        Form2 shippedForm, ownForm;
+        QVERIFY(shippedForm.Load({shipped.path().toStdString()}));
+        QVERIFY(ownForm.Load({own.path().toStdString(), shipped.path().toStdString()}));
+        shippedForm.Command5->click();
+        ownForm.Command5->click();
+        const double a = shippedForm.Label20->text().toDouble();
+        const double b = ownForm.Label20->text().toDouble();
+        QVERIFY2(std::abs(b - 2 * a) <= 0.011 * a, qPrintable(QStringLiteral("%1 vs 2 x %2").arg(b).arg(a)));
     }
 
     void shortFiles_data()

@@ -1,0 +1,136 @@
+// What leaves the window: the results copied for a spreadsheet, the saved spectrum CSV with
+// the record of its OK, the beam-quality dialog's conditions and files, and the tool tips that
+// say what is in use.
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "beamqualitydialog.h"
+#include "form2.h"
+#include "pushbutton.h"
+#include "spectrumchart.h"
+#include "spectrumcsv.h"
+#include "uitestsupport.h"
+
+using namespace tavolin;
+using namespace tavolin::test;
+
+class ResultsOutTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { PrepareApplication(); }
+
+    void ctrlCCopiesTheResultsUnlessATextBoxHasASelection()
+    {
+        LoadedForm lf;
+        Form2& f = *lf.form;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QApplication::clipboard()->clear();
+        // Nothing to copy before the first OK.
+        f.Picture3->setFocus();
+        QTest::keyClick(&f, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QString());
+
+        Click(f.Command5);
+        QTest::keyClick(&f, Qt::Key_C, Qt::ControlModifier);
+        const QString expected = QStringLiteral(
+            "照射線量 [C/kg]\t空気カーマ [Gy]\t水吸収線量 [Gy]\tフルエンス [cm^-2]\tエネルギーフルエンス [J/cm^2]\n") +
+            QStringList{f.Label20->text(), f.Label19->text(), f.Label21->text(), f.Label17->text(),
+                        f.Label18->text()}.join(u'\t') + u'\n';
+        QCOMPARE(QApplication::clipboard()->text(), expected);
+        // The shipped table at the defaults: 2.689e-6 C/kg per mAs, no filter correction.
+        QVERIFY(expected.contains(QStringLiteral("\n2.69E-06\t9.13E-05\t")));
+
+        // The same entry in a result box's own menu.
+        QVERIFY(f.Label17->actions().contains(f.CopyResultsAction));
+        QVERIFY(f.Label17->textInteractionFlags() & Qt::TextSelectableByMouse);
+
+        f.Text6->setFocus();
+        f.Text6->selectAll();
+        QTest::keyClick(f.Text6, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1"));
+    }
+
+    void savedCsvRecordsTheOkThatProducedIt()
+    {
+        LoadedForm lf;
+        Form2& f = *lf.form;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("s.csv"));
+        f.SetFileNameFunction([&](const QString&, const QString&, const QString&) { return path; });
+
+        f.Text1->setText(QStringLiteral("200"));
+        f.Text4->setText(QStringLiteral("0.1"));
+        Click(f.Option9);
+        Click(f.Command5);
+        // Typed after the OK: the record is of the OK, not of the boxes at saving time.
+        f.Text1->setText(QStringLiteral("60"));
+        f.SaveCsvAction->trigger();
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        const qsizetype table = text.indexOf(QStringLiteral("energy_keV,relative_fluence\n"));
+        QVERIFY(table > 0);
+        for (const QString& line : text.left(table).split(u'\n', Qt::SkipEmptyParts))
+            QVERIFY2(line.startsWith(QStringLiteral("# ")), qPrintable(line));
+        const QString head = text.left(table);
+        for (const QString& part : {QStringLiteral("# kv (Ｘ線管電圧) = 150 kV\n"), QStringLiteral("# cu (銅付加フィルタ) = 0.1 mm\n"),
+                                    QStringLiteral("# rectifier (整流方式) = 3 単相全波\n"),
+                                    QStringLiteral("= 2 平均的出力データを利用\n"),
+                                    QStringLiteral("(%1)\n").arg(f.Label20->text())})
+            QVERIFY2(head.contains(part), qPrintable(part + u'\n' + head));
+        QCOMPARE(text.mid(table), QString::fromStdString(SpectrumCsv(f.Model().Spectrum)));
+    }
+
+    void beamQualityNamesItsInputsAndDataFiles()
+    {
+        LoadedForm lf;
+        Form2& f = *lf.form;
+        f.Text1->setText(QStringLiteral("80"));
+        Click(f.Command5);
+        f.Text1->setText(QStringLiteral("120"));
+        f.BeamQualityAction->trigger();
+        const BeamQualityDialog* d = f.QualityDialog();
+        QVERIFY(d);
+        QVERIFY2(d->ConditionsText->text().contains(QStringLiteral("Ｘ線管電圧 80 kV")), qPrintable(d->ConditionsText->text()));
+        QVERIFY(d->ConditionsText->text().contains(QStringLiteral("整流方式 定電圧")));
+        QVERIFY(d->DataFilesText->text().contains(ShippedDataDir() + QStringLiteral("/Mus2018.dat")));
+        QVERIFY(d->DataFilesText->text().contains(ShippedDataDir() + QStringLiteral("/default-output.op")));
+    }
+
+    void toolTipsSayWhatIsInUse()
+    {
+        LoadedForm lf;
+        Form2& f = *lf.form;
+        QVERIFY(f.Picture3->toolTip().contains(QStringLiteral("右クリック")));
+        QVERIFY2(f.Option5->toolTip().contains(ShippedDataDir() + QStringLiteral("/default-output.op")),
+                 qPrintable(f.Option5->toolTip()));
+        QVERIFY(f.Option5->toolTip().contains(QStringLiteral("同梱の一般的な出力表")));
+
+        // One's own table, alone in the first place searched, is named as one's own.
+        QTemporaryDir own;
+        QVERIFY(QFile::copy(ShippedDataDir() + QStringLiteral("/default-output.op"),
+                            own.filePath(QStringLiteral("default-output.op"))));
+        QFile edited(own.filePath(QStringLiteral("default-output.op")));
+        QVERIFY(edited.open(QIODevice::Append));
+        edited.write("\n");
+        edited.close();
+        Form2 g;
+        QVERIFY(g.Load({own.path().toStdString(), ShippedDataDir().toStdString()}));
+        QVERIFY2(g.Option5->toolTip().contains(QStringLiteral("ご自身の出力表")), qPrintable(g.Option5->toolTip()));
+    }
+};
+
+QTEST_MAIN(ResultsOutTest)
+#include "resultsout_test.moc"

@@ -1,0 +1,181 @@
+// The calculation: the WebAssembly module built from the C++ core, and a JavaScript face for
+// its C interface. A classic script (pages opened from file:// may not load modules); under
+// Node it is also a CommonJS module.
+(function (root) {
+    'use strict';
+
+    const encoder = new TextEncoder();
+    const decoder = new TextDecoder();
+    const boxNames = ['Text1', 'Text2', 'Text3', 'Text4', 'Text5', 'Text6'];
+    const units = { 'C/kg': 1, R: 2, Gy: 3 };
+
+    function decodeBase64(text) {
+        if (typeof Uint8Array.fromBase64 === 'function')
+            return Uint8Array.fromBase64(text);
+        const binary = atob(text);
+        const bytes = new Uint8Array(binary.length);
+        for (let i = 0; i < binary.length; ++i)
+            bytes[i] = binary.charCodeAt(i);
+        return bytes;
+    }
+
+    function asBytes(value) {
+        return typeof value === 'string' ? encoder.encode(value) : new Uint8Array(value);
+    }
+
+    class Calculation {
+        constructor(instance) {
+            this.x = instance.exports;
+            this.x._initialize();
+        }
+
+        // Copies `bytes` into the module's memory; the caller frees the block.
+        put(bytes) {
+            const p = this.x.tavolin_alloc(bytes.length);
+            new Uint8Array(this.x.memory.buffer, p, bytes.length).set(bytes);
+            return p;
+        }
+
+        text(pointer) {
+            const size = this.x.tavolin_result_size();
+            return decoder.decode(new Uint8Array(this.x.memory.buffer, pointer, size));
+        }
+
+        json(pointer) {
+            return JSON.parse(this.text(pointer));
+        }
+
+        // Calls `f` with each value put into memory as (pointer, length), then frees them.
+        withBytes(values, f) {
+            const blocks = values.map((v) => asBytes(v));
+            const pointers = blocks.map((b) => this.put(b));
+            try {
+                return f(pointers, blocks.map((b) => b.length));
+            } finally {
+                pointers.forEach((p) => this.x.tavolin_free(p));
+            }
+        }
+
+        load(exportName, bytes, fileName) {
+            return this.withBytes([bytes, fileName], ([t, n], [tl, nl]) => this.json(this.x[exportName](t, tl, n, nl)));
+        }
+
+        // Replaces the attenuation table ("Mus2018.dat") with the file's bytes: {ok} or
+        // {ok: false, message} with the loader's message; a refused file changes nothing.
+        loadAttenuation(bytes, fileName) {
+            return this.load('tavolin_load_attenuation', bytes, fileName);
+        }
+
+        // The same for the tube output table ("default-output.op").
+        loadOutput(bytes, fileName) {
+            return this.load('tavolin_load_output', bytes, fileName);
+        }
+
+        textToNumber(text) {
+            return this.withBytes([text], ([p], [n]) => this.x.tavolin_text_to_number(p, n));
+        }
+
+        // The measured exposure in C/kg of an entry in unit "C/kg", "R" or "Gy", or null when
+        // the dialog does not accept it.
+        measuredExposure(text, unit) {
+            const v = this.withBytes([text], ([p], [n]) => this.x.tavolin_measured_exposure(p, n, units[unit]));
+            return Number.isNaN(v) ? null : v;
+        }
+
+        // Puts a table of (pointer, length) pairs of the blocks at `pointers` into memory and
+        // calls `f` with it.
+        withTable(pointers, lengths, f) {
+            const table = this.x.tavolin_alloc(4 * 2 * pointers.length);
+            try {
+                const words = new Uint32Array(this.x.memory.buffer, table, 2 * pointers.length);
+                pointers.forEach((p, k) => {
+                    words[2 * k] = p;
+                    words[2 * k + 1] = lengths[k];
+                });
+                return f(table);
+            } finally {
+                this.x.tavolin_free(table);
+            }
+        }
+
+        withDoubles(values, f) {
+            const p = this.x.tavolin_alloc(8 * values.length);
+            try {
+                new Float64Array(this.x.memory.buffer, p, values.length).set(values);
+                return f(p);
+            } finally {
+                this.x.tavolin_free(p);
+            }
+        }
+
+        // One press of OK: texts by box name, rectifier type 1..3, exposure source (1 measured,
+        // 2 output table) and the exposure at 1 m in force (C/kg).
+        ok(texts, rectifierType, exposureSource, exposureAt1m) {
+            return this.withBytes(boxNames.map((b) => texts[b]), (pointers, lengths) => this.withTable(pointers, lengths, (table) => {
+                const r = this.json(this.x.tavolin_ok(table, rectifierType, exposureSource, exposureAt1m));
+                if (r.spectrum)
+                    r.spectrum = Float64Array.from(r.spectrum);
+                return r;
+            }));
+        }
+
+        // The spectrum CSV of an accepted OK's result (as ok() returns it), headed by comment
+        // lines naming that OK: its rectifier type, exposure source and, for a measured value,
+        // the entry as typed with its unit ("2 R").
+        spectrumCsv(result, rectifierType, exposureSource, measuredEntry) {
+            const quantities = ['Label17', 'Label18', 'Label19', 'Label20', 'Label21'].map((l) => result.quantities[l]);
+            return this.withBytes(boxNames.map((b) => result.texts[b]).concat([measuredEntry]), (pointers, lengths) =>
+                this.withTable(pointers.slice(0, 6), lengths.slice(0, 6), (table) =>
+                    this.withDoubles(result.spectrum, (grid) => this.withDoubles(quantities, (q) =>
+                        this.text(this.x.tavolin_spectrum_csv(grid, table, rectifierType, exposureSource,
+                            result.exposure_at_1m, pointers[6], lengths[6], q))))));
+        }
+
+        // The five results as two tab-separated rows, from the label texts by label name.
+        resultsTsv(labels) {
+            return this.withBytes(['Label17', 'Label18', 'Label19', 'Label20', 'Label21'].map((l) => labels[l]),
+                (pointers, lengths) => this.withTable(pointers, lengths, (table) => this.text(this.x.tavolin_results_tsv(table))));
+        }
+
+        resultFields() {
+            return this.json(this.x.tavolin_result_fields());
+        }
+
+        defaultTexts() {
+            return this.json(this.x.tavolin_default_texts());
+        }
+    }
+
+    function stubImports(module) {
+        const imports = {};
+        for (const imp of WebAssembly.Module.imports(module)) {
+            imports[imp.module] = imports[imp.module] || {};
+            imports[imp.module][imp.name] = () => {
+                throw new Error('the calculation module called ' + imp.module + '.' + imp.name);
+            };
+        }
+        return imports;
+    }
+
+    // Instantiates the module from its bytes, at once: waiting for an asynchronous compile
+    // would put the start behind the page's first layout and paint. A browser that refuses to
+    // compile this size on its main thread compiles it asynchronously instead. The module
+    // imports nothing; should a build ever import a system call, the call fails loudly instead
+    // of the instantiation.
+    async function create(wasmBytes) {
+        let module;
+        try {
+            module = new WebAssembly.Module(wasmBytes);
+        } catch (e) {
+            if (!(e instanceof RangeError))
+                throw e;
+            module = await WebAssembly.compile(wasmBytes);
+        }
+        return new Calculation(new WebAssembly.Instance(module, stubImports(module)));
+    }
+
+    const api = { create, decodeBase64, boxNames };
+    root.TavolinCore = api;
+    if (typeof module === 'object' && module.exports)
+        module.exports = api;
+})(typeof globalThis !== 'undefined' ? globalThis : this);
