@@ -10,6 +10,7 @@
 #include <pybind11/pybind11.h>
 
 #include "datafiles.h"
+#include "datasearch.h"
 #include "results.h"
 #include "rowcalculation.h"
 
@@ -35,8 +36,8 @@ public:
     // that holds it. Raises tavolin.DataFileError on failure.
     Calculator(const std::optional<std::filesystem::path>& dataDir, const std::vector<std::filesystem::path>& places);
 
-    // File name and path of each data file read.
-    const std::vector<std::pair<std::string, std::filesystem::path>>& DataFiles() const { return used_; }
+    // Each data file read: name, path and digest.
+    const std::vector<UsedDataFile>& DataFiles() const { return used_; }
 
     // One computation; raises ValueError for an argument the window cannot be given and
     // tavolin.Refused for a refused computation.
@@ -49,7 +50,7 @@ public:
 
 private:
     std::shared_ptr<const DataFileSet> tables_;
-    std::vector<std::pair<std::string, std::filesystem::path>> used_;
+    std::vector<UsedDataFile> used_;
 };
 
 }  // namespace tavolin

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "datalocation.h"
+#include "sha256.h"
 
 namespace tavolin {
 
@@ -74,7 +75,7 @@ std::variant<LoadedDataFiles, DataFileError> LoadEachDataFile(const std::vector<
         const std::filesystem::path& shown = ec ? *path : absolute;
         if (auto err = parse(text, shown.string()))
             return err;
-        loaded.used.emplace_back(name, shown);
+        loaded.used.push_back({name, shown, Sha256Hex(text)});
         return std::nullopt;
     };
     if (auto err = load(kAttenuationFileName, [&](const std::string& text, const std::string& file) {

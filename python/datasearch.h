@@ -11,11 +11,17 @@
 
 namespace tavolin {
 
-// The data files as the Python module loaded them: the tables, and for each file the path it
-// was read from, in the order read.
+// One data file as the module read it.
+struct UsedDataFile {
+    std::string name;             // the bare name looked for
+    std::filesystem::path path;   // the file read, made absolute
+    std::string sha256;           // of the bytes read
+};
+
+// The data files as the Python module loaded them: the tables, and each file read, in order.
 struct LoadedDataFiles {
     DataFileSet tables;
-    std::vector<std::pair<std::string, std::filesystem::path>> used;
+    std::vector<UsedDataFile> used;
 };
 
 // The places the module looks in, in order: the working directory (the empty path), the data

@@ -16,6 +16,7 @@
 #include "inputtable.h"
 #include "pythonvalues.h"
 #include "resultformat.h"
+#include "version.h"
 
 namespace py = pybind11;
 using namespace pybind11::literals;
@@ -165,7 +166,7 @@ records() gives one dict per row, e.g. for pandas.DataFrame(results.records()).
 PYBIND11_MODULE(tavolin, m)
 {
     m.doc() = kModuleDoc;
-    m.attr("__version__") = TAVOLIN_VERSION;
+    m.attr("__version__") = kVersion;
 
     const py::module_ numpy = py::module_::import("numpy");
     ModuleClasses& classes = Classes();
@@ -278,10 +279,11 @@ PYBIND11_MODULE(tavolin, m)
              "data_dir"_a = py::none())
         .def_property_readonly("data_files", [](const Calculator& c) {
             py::dict d;
-            for (const auto& [name, path] : c.DataFiles())
-                d[py::str(name)] = path.string();
+            for (const UsedDataFile& f : c.DataFiles())
+                d[py::str(f.name)] = py::dict("path"_a = f.path.string(), "sha256"_a = f.sha256);
             return d;
-        }, "The path each data file was read from, by file name.")
+        }, "The data files read, by file name, as tavolin-calc's JSON key data_files: {\"path\": the file "
+           "read, \"sha256\": the SHA-256 of its bytes}.")
         .def("compute",
              [](const Calculator& c, py::object kv, py::object angle, py::object inherent, py::object al,
                 py::object cu, py::object mas, py::object rectifier, py::object measured, py::object unit) {

@@ -25,10 +25,11 @@ import tavolin
 prefix = sys.argv[1]
 assert tavolin.__file__.startswith(prefix), tavolin.__file__
 calc = tavolin.Calculator()
-for name, path in calc.data_files.items():
-    assert path == os.path.join(prefix, "share", "tavolin", name), (name, path)
-r = calc.compute()
+for name, used in calc.data_files.items():
+    assert used["path"] == os.path.join(prefix, "share", "tavolin", name), (name, used)
 expected = json.load(open("calc.json"))
+assert calc.data_files == expected["data_files"], (calc.data_files, expected["data_files"])
+r = calc.compute()
 for key in ["exposure", "air_kerma", "water_dose", "fluence", "energy_fluence", "hvl1_mm_al"]:
     assert getattr(r, key) == expected[key], (key, getattr(r, key), expected[key])
 assert r.labels == expected["labels"], r.labels

@@ -2,6 +2,7 @@
 data files and batches."""
 
 import doctest
+import hashlib
 import itertools
 import math
 import os
@@ -76,6 +77,8 @@ def test_compute_equals_tavolin_calc_json_bit_for_bit(calc, run_batch):
         assert len(line["spectrum"]) == 301
         assert np.array_equal(result.spectrum, np.array(line["spectrum"][1:])), row
         assert np.array_equal(result.energies_kev, 0.5 * np.arange(1, 301)), row
+        assert line["version"] == tavolin.__version__
+        assert line["data_files"] == calc.data_files
     assert refused == 5
 
 
@@ -301,13 +304,16 @@ def test_data_files_are_looked_for_one_by_one(tmp_path, monkeypatch):
     write_data(work, attenuation=False)
     monkeypatch.chdir(work)
     found = tavolin.Calculator().data_files
-    assert found["default-output.op"] == str(work / "default-output.op")
-    assert found["Mus2018.dat"] == os.path.join(os.path.dirname(tavolin.__file__), "Mus2018.dat")
+    assert found["default-output.op"]["path"] == str(work / "default-output.op")
+    assert found["Mus2018.dat"]["path"] == os.path.join(os.path.dirname(tavolin.__file__), "Mus2018.dat")
+    # The digest of the shipped attenuation file, as sha256sum gives it.
+    shipped = hashlib.sha256(open(os.path.join(DATA_DIR, "Mus2018.dat"), "rb").read()).hexdigest()
+    assert found["Mus2018.dat"]["sha256"] == shipped
     (work / "default-output.op").write_text("header\n40,50\n", encoding="utf-8")
     with pytest.raises(tavolin.DataFileError) as raised:
         tavolin.Calculator()
     assert raised.value.file == str(work / "default-output.op")
-    assert tavolin.Calculator(data_dir=DATA_DIR).data_files["default-output.op"] == \
+    assert tavolin.Calculator(data_dir=DATA_DIR).data_files["default-output.op"]["path"] == \
         os.path.join(DATA_DIR, "default-output.op")
 
 
