@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <map>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "calcoutcome.h"
 #include "csv.h"
+#include "parallelrows.h"
 #include "report.h"
 #include "resultformat.h"
 
@@ -142,6 +144,45 @@ std::vector<std::string> CsvRow(int row, const CalcOptions& o, const CalcOutcome
     return f;
 }
 
+// The output of one row: a CSV row or a JSON line. `refused` is set for a row that was
+// refused or could not be read. Touches nothing shared, so rows may run on any thread.
+std::string RowOutput(const std::map<std::string, std::size_t>& columns, const CsvRecord& record, int row,
+                      const CalcOptions& defaults, const FoundDataFiles& data, bool& refused)
+{
+    std::ostringstream out;
+    CalcOptions o;
+    std::string rowError;
+    if (!RowOptions(columns, record, defaults, o, rowError)) {
+        refused = true;
+        rowError = std::to_string(record.line) + " 行目: " + rowError;
+        if (defaults.json)
+            out << "{\"row\":" << row << ",\"line\":" << record.line << ",\"inputs\":null,\"error\":"
+                << JsonString(rowError) << "}\n";
+        else
+            WriteCsvRow(out, CsvRow(row, o, nullptr, rowError));
+        return std::move(out).str();
+    }
+    const CalcOutcome r = RunCalculation(o, data.files);
+    const std::string refusal = r.computed ? "" : r.ok.refusal->message;
+    refused = !r.computed;
+    if (defaults.json) {
+        out << "{\"row\":" << row << ",\"line\":" << record.line << ",\"inputs\":" << InputsJson(o)
+            << ",\"error\":" << (r.computed ? "null" : JsonString(refusal));
+        if (r.computed) {
+            const std::string body = ReportJson(r, data);
+            out << "," << body.substr(1) << '\n';
+        } else {
+            out << ",\"warnings\":[";
+            for (std::size_t k = 0; k < r.ok.warnings.size(); ++k)
+                out << (k ? "," : "") << JsonString(r.ok.warnings[k]);
+            out << "]}\n";
+        }
+    } else {
+        WriteCsvRow(out, CsvRow(row, o, &r, refusal));
+    }
+    return std::move(out).str();
+}
+
 }  // namespace
 
 int RunBatch(std::string_view csvText, const CalcOptions& defaults, const FoundDataFiles& data, std::ostream& out,
@@ -177,41 +218,26 @@ int RunBatch(std::string_view csvText, const CalcOptions& defaults, const FoundD
     if (!defaults.json) {
         WriteCsvRow(out, OutputColumns());
     }
+    // Each row is computed into its own text on any of the threads and written in input order,
+    // so the output does not depend on the number of threads.
+    struct RowText {
+        std::string text;
+        bool refused = false;
+    };
+    const int jobs = std::max(1, defaults.jobs);
     int status = 0;
-    for (std::size_t n = 1; n < records.size(); ++n) {
-        const int row = static_cast<int>(n);
-        CalcOptions o;
-        std::string rowError;
-        if (!RowOptions(columns, records[n], defaults, o, rowError)) {
-            status = 3;
-            rowError = std::to_string(records[n].line) + " 行目: " + rowError;
-            if (defaults.json)
-                out << "{\"row\":" << row << ",\"line\":" << records[n].line << ",\"inputs\":null,\"error\":"
-                    << JsonString(rowError) << "}\n";
-            else
-                WriteCsvRow(out, CsvRow(row, o, nullptr, rowError));
-            continue;
-        }
-        const CalcOutcome r = RunCalculation(o, data.files);
-        const std::string refusal = r.computed ? "" : r.ok.refusal->message;
-        if (!r.computed)
-            status = 3;
-        if (defaults.json) {
-            out << "{\"row\":" << row << ",\"line\":" << records[n].line << ",\"inputs\":" << InputsJson(o)
-                << ",\"error\":" << (r.computed ? "null" : JsonString(refusal));
-            if (r.computed) {
-                const std::string body = ReportJson(r, data);
-                out << "," << body.substr(1) << '\n';
-            } else {
-                out << ",\"warnings\":[";
-                for (std::size_t k = 0; k < r.ok.warnings.size(); ++k)
-                    out << (k ? "," : "") << JsonString(r.ok.warnings[k]);
-                out << "]}\n";
-            }
-        } else {
-            WriteCsvRow(out, CsvRow(row, o, &r, refusal));
-        }
-    }
+    ForEachRowInOrder(
+        1, records.size(), jobs, 64 * static_cast<std::size_t>(jobs),
+        [&](std::size_t n) {
+            RowText r;
+            r.text = RowOutput(columns, records[n], static_cast<int>(n), defaults, data, r.refused);
+            return r;
+        },
+        [&](std::size_t, RowText r) {
+            out << r.text;
+            if (r.refused)
+                status = 3;
+        });
     return status;
 }
 

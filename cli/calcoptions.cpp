@@ -1,6 +1,9 @@
 #include "calcoptions.h"
 
 #include <algorithm>
+#include <charconv>
+
+#include "parallelrows.h"
 
 namespace tavolin {
 
@@ -37,6 +40,7 @@ X 線管の条件から、焦点から 1 m の照射線量・空気カーマ・�
   --spectrum-comments
                      --spectrum の CSV の先頭に、入力と結果を "# " で始まる行で書く
   --batch FILE       CSV の各行を計算する
+  --jobs N           --batch の行を N スレッドで計算する（0 は使えるすべてのコア、既定 1）
   --help             この説明
 
 終了コード: 0 成功, 2 使い方の誤りかデータファイルの読み込み失敗, 3 計算できない入力
@@ -51,6 +55,16 @@ bool ParseRectifier(const std::string& text, int& type)
         return true;
     }
     return false;
+}
+
+bool ParseJobs(const std::string& text, int& jobs)
+{
+    int n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || n < 0)
+        return false;
+    jobs = n == 0 ? UsableCores() : n;
+    return true;
 }
 
 bool ParseUnit(const std::string& text, MeasuredUnit& unit)
@@ -139,6 +153,14 @@ bool ParseCalcOptions(const std::vector<std::string>& args, CalcOptions& options
             if (!value(v))
                 return false;
             options.batchFile = v;
+        } else if (name == "--jobs") {
+            if (!value(v))
+                return false;
+            if (!ParseJobs(v, options.jobs)) {
+                error = "--jobs は 0 以上の整数です: \"" + v + "\"";
+                return false;
+            }
+            options.jobsGiven = true;
         } else if (name == "--spectrum-comments") {
             if (!flag())
                 return false;
@@ -155,6 +177,10 @@ bool ParseCalcOptions(const std::vector<std::string>& args, CalcOptions& options
             error = "知らないオプションです: \"" + args[k] + "\"";
             return false;
         }
+    }
+    if (options.jobsGiven && !options.batchFile) {
+        error = "--jobs は --batch と共に使います";
+        return false;
     }
     if (options.spectrumComments && !options.spectrumFile) {
         error = "--spectrum-comments は --spectrum と共に使います";

@@ -23,6 +23,8 @@ struct CalcOptions {
     std::optional<std::string> batchFile;
     bool json = false;
     bool help = false;
+    int jobs = 1;  // threads for the rows of a batch, 1 or more once parsed (--jobs 0: every usable core)
+    bool jobsGiven = false;
 
     const std::string& Text(TextBox box) const { return texts[Index(box)]; }
 };
@@ -33,6 +35,10 @@ bool ParseCalcOptions(const std::vector<std::string>& args, CalcOptions& options
 
 // Reads a rectifier type "1", "2" or "3"; false for anything else.
 bool ParseRectifier(const std::string& text, int& type);
+
+// Reads a thread count: a whole number, 0 for every core this process may use; false for
+// anything else.
+bool ParseJobs(const std::string& text, int& jobs);
 
 // Reads a unit "C/kg", "R" or "Gy"; false for anything else.
 bool ParseUnit(const std::string& text, MeasuredUnit& unit);

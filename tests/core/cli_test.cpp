@@ -359,6 +359,45 @@ TEST(TavolinCalcBatch, JsonLinesAndExitStatuses)
     fs::remove(refused);
 }
 
+TEST(TavolinCalcBatch, ThreadsWriteTheSameBytesInInputOrder)
+{
+    // More rows than one block of four threads holds (64 per thread), refused and malformed
+    // rows among them, single-phase rows (the slowest) beside constant-potential ones.
+    const std::vector<std::string> kinds{"80,1,12,1",  "150,0,12,3", "60,1,0,2",        "100,2.5,12,9",
+                                         "90,0,16,1",  "120,0,12,3", "\"1 00\",1,12,2", "70,1"};
+    std::string csv = "kv,al,angle,rectifier\n";
+    for (int k = 0; k < 300; ++k)
+        csv += kinds[k % kinds.size()] + "\n";
+    const fs::path p = WriteTemp("threads.csv", csv);
+    for (const bool json : {false, true}) {
+        std::vector<std::string> args{"--batch", p.string()};
+        if (json)
+            args.emplace_back("--json");
+        std::vector<std::string> one = args, many = args, all = args;
+        one.insert(one.end(), {"--jobs", "1"});
+        many.insert(many.end(), {"--jobs", "4"});
+        all.insert(all.end(), {"--jobs=0"});
+        const CalcRun a = Calc(one), b = Calc(many), c = Calc(all);
+        EXPECT_EQ(a.status, 3) << a.err;
+        EXPECT_EQ(Lines(a.out).size(), json ? 300u : 301u);
+        EXPECT_TRUE(Has(a.out, "ターゲット角度")) << "no refused row";
+        EXPECT_TRUE(Has(a.out, "列の数")) << "no malformed row";
+        EXPECT_EQ(b.status, a.status);
+        EXPECT_EQ(c.status, a.status);
+        EXPECT_TRUE(b.out == a.out) << "--jobs 4 differs from --jobs 1" << (json ? " with --json" : "");
+        EXPECT_TRUE(c.out == a.out) << "--jobs 0 differs from --jobs 1" << (json ? " with --json" : "");
+    }
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--batch", p.string(), "--jobs", "-1"},
+                                                 std::vector<std::string>{"--batch", p.string(), "--jobs", "2.5"},
+                                                 std::vector<std::string>{"--batch", p.string(), "--jobs", ""},
+                                                 std::vector<std::string>{"--jobs", "4"}}) {
+        const CalcRun u = Calc(bad);
+        EXPECT_EQ(u.status, 2) << bad.back();
+        EXPECT_TRUE(Has(u.err, "--jobs")) << u.err;
+    }
+    fs::remove(p);
+}
+
 }  // namespace
 
 // The output read back by readers written apart from the program's (tests/cli), so that a

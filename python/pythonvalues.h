@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <pybind11/pybind11.h>
+
+#include "calculation.h"
+
+namespace tavolin {
+
+// How the module reads the Python values of its arguments. Each raises ValueError (a
+// pybind11::value_error) with the argument's name for a value the window could not be given,
+// and TypeError for a value of the wrong type.
+
+// A box text: a str as it is, a number (int, float, numpy number) as the shortest text that
+// reads back as the same double. NaN, infinities and bools are refused: the window cannot be
+// typed one, and 1.0 for True would hide a mistake.
+std::string BoxText(pybind11::handle value, std::string_view key);
+
+// The rectifier: "constant", "12-pulse", "single-phase", or 1, 2, 3 (as int or text).
+int Rectifier(pybind11::handle value);
+
+// The unit of a measured value: "C/kg", "R" or "Gy" (air kerma).
+MeasuredUnit Unit(pybind11::handle value);
+
+// The measured value at 1 m as a box text, or nothing for None. A value that is not a positive
+// number is refused; the window would fall back to the output table without a word.
+std::optional<std::string> Measured(pybind11::handle value, MeasuredUnit unit);
+
+// The Python classes the module raises and tests against, looked up or created once by the
+// module's initialisation and kept for the life of the process.
+struct ModuleClasses {
+    pybind11::handle dataFileError;  // tavolin.DataFileError
+    pybind11::handle refused;        // tavolin.Refused
+    pybind11::handle numpyBool, numpyNumber, numpyInteger, numpyComplex;
+};
+ModuleClasses& Classes();
+
+}  // namespace tavolin
