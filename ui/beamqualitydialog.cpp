@@ -76,8 +76,9 @@ BeamQualityDialog::BeamQualityDialog(QWidget* parent)
     ConditionsText = note("ConditionsText");
     DataFilesText = note("DataFilesText");
     // How far the figures can be trusted: the model's spectrum is softer than measured beams.
-    auto* model = new QLabel(QStringLiteral("これはプログラムのスペクトルモデルによる値です。第1半価層は他の公開コードより\n"
-                                            "やや小さめに出ます（150 kV で最大約 1 割）。詳しくは docs/validation.md。"),
+    auto* model = new QLabel(QStringLiteral("これはプログラムのスペクトルモデルによる値です。第1半価層は 60–80 kV では公開の\n"
+                                            "計算プログラムと 3 % 以内で一致し、管電圧が高いほど小さめに出ます（150 kV で\n"
+                                            "約 1 割）。詳しくは docs/validation.md。"),
                              this);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
