@@ -38,10 +38,16 @@ std::optional<DataFileError> ReadDataFiles(const std::filesystem::path& dir, Dat
 
 std::vector<std::filesystem::path> DataSearchPath(const std::filesystem::path& executableDir)
 {
+    return DataSearchPath(executableDir, TAVOLIN_BIN_TO_DATADIR);
+}
+
+std::vector<std::filesystem::path> DataSearchPath(const std::filesystem::path& ownDir,
+                                                  const std::filesystem::path& toDataDir)
+{
     std::vector<std::filesystem::path> places{std::filesystem::path()};
-    if (!executableDir.empty()) {
-        places.push_back((executableDir / TAVOLIN_BIN_TO_DATADIR).lexically_normal());
-        places.push_back(executableDir);
+    if (!ownDir.empty()) {
+        places.push_back((ownDir / toDataDir).lexically_normal());
+        places.push_back(ownDir);
     }
     return places;
 }

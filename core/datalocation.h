@@ -28,6 +28,11 @@ std::optional<DataFileError> ReadDataFiles(const std::filesystem::path& dir, Dat
 // would never be found.
 std::vector<std::filesystem::path> DataSearchPath(const std::filesystem::path& executableDir);
 
+// The same for a program part installed elsewhere (the Python module): the working directory,
+// `toDataDir` relative to `ownDir`, and `ownDir` itself.
+std::vector<std::filesystem::path> DataSearchPath(const std::filesystem::path& ownDir,
+                                                  const std::filesystem::path& toDataDir);
+
 // One data file as the search found it.
 struct DataFileLocation {
     std::string name;  // the bare name looked for

@@ -9,7 +9,6 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
-#include "datasearch.h"
 #include "parallelrows.h"
 #include "pythonvalues.h"
 
@@ -135,12 +134,14 @@ struct RowTexts {
 Calculator::Calculator(const std::optional<std::filesystem::path>& dataDir,
                        const std::vector<std::filesystem::path>& places)
 {
-    auto loaded = LoadEachDataFile(dataDir ? std::vector<std::filesystem::path>{*dataDir} : places);
-    if (const auto* error = std::get_if<DataFileError>(&loaded))
-        RaiseDataFileError(*error);
-    auto& files = std::get<LoadedDataFiles>(loaded);
-    tables_ = std::make_shared<const DataFileSet>(std::move(files.tables));
-    used_ = std::move(files.used);
+    FoundDataFiles found = FindDataFiles(dataDir ? std::vector<std::filesystem::path>{*dataDir} : places);
+    if (!found.AllFound())
+        RaiseDataFileError(DataFileError{found.attenuation.path ? found.output.name : found.attenuation.name,
+                                         MissingDataFilesMessage(found)});
+    if (found.error)
+        RaiseDataFileError(*found.error);
+    tables_ = std::make_shared<const DataFileSet>(std::move(found.files));
+    used_ = {found.attenuation, found.output};
 }
 
 Result Calculator::Compute(const CalculatorArguments& arguments) const

@@ -10,7 +10,7 @@
 #include <pybind11/pybind11.h>
 
 #include "datafiles.h"
-#include "datasearch.h"
+#include "datalocation.h"
 #include "results.h"
 #include "rowcalculation.h"
 
@@ -37,7 +37,7 @@ public:
     Calculator(const std::optional<std::filesystem::path>& dataDir, const std::vector<std::filesystem::path>& places);
 
     // Each data file read: name, path and digest.
-    const std::vector<UsedDataFile>& DataFiles() const { return used_; }
+    const std::vector<DataFileLocation>& DataFiles() const { return used_; }
 
     // One computation; raises ValueError for an argument the window cannot be given and
     // tavolin.Refused for a refused computation.
@@ -50,7 +50,7 @@ public:
 
 private:
     std::shared_ptr<const DataFileSet> tables_;
-    std::vector<UsedDataFile> used_;
+    std::vector<DataFileLocation> used_;
 };
 
 }  // namespace tavolin

@@ -11,7 +11,6 @@
 
 #include "calculator.h"
 #include "datalocation.h"
-#include "datasearch.h"
 #include "grid.h"
 #include "inputtable.h"
 #include "pythonvalues.h"
@@ -274,13 +273,13 @@ PYBIND11_MODULE(tavolin, m)
     py::class_<Calculator>(m, "Calculator", kCalculatorDoc)
         .def(py::init([](const py::object& dataDir) {
                  return Calculator(DataDir(dataDir),
-                                   ModuleDataPlaces(ModuleDirectory(), TAVOLIN_MODULE_TO_DATADIR));
+                                   DataSearchPath(ModuleDirectory(), TAVOLIN_MODULE_TO_DATADIR));
              }),
              "data_dir"_a = py::none())
         .def_property_readonly("data_files", [](const Calculator& c) {
             py::dict d;
-            for (const UsedDataFile& f : c.DataFiles())
-                d[py::str(f.name)] = py::dict("path"_a = f.path.string(), "sha256"_a = f.sha256);
+            for (const DataFileLocation& f : c.DataFiles())
+                d[py::str(f.name)] = py::dict("path"_a = f.path->string(), "sha256"_a = f.sha256);
             return d;
         }, "The data files read, by file name, as tavolin-calc's JSON key data_files: {\"path\": the file "
            "read, \"sha256\": the SHA-256 of its bytes}.")
