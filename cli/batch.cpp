@@ -189,9 +189,8 @@ int RunBatch(std::string_view csvText, const CalcOptions& defaults, const FoundD
              std::ostream& err)
 {
     std::vector<CsvRecord> records;
-    std::string error;
-    if (!ParseCsv(csvText, records, error)) {
-        err << "tavolin-calc: --batch: " << error << '\n';
+    if (const auto error = ParseCsv(csvText, records)) {
+        err << "tavolin-calc: --batch: " << *error << '\n';
         return 2;
     }
     if (records.empty()) {

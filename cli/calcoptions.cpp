@@ -80,7 +80,9 @@ bool ParseUnit(const std::string& text, MeasuredUnit& unit)
     return true;
 }
 
-bool ParseCalcOptions(const std::vector<std::string>& args, CalcOptions& options, std::string& error)
+namespace {
+
+bool ParseInto(const std::vector<std::string>& args, CalcOptions& options, std::string& error)
 {
     for (std::size_t k = 0; k < args.size(); ++k) {
         std::string name = args[k];
@@ -191,6 +193,16 @@ bool ParseCalcOptions(const std::vector<std::string>& args, CalcOptions& options
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+std::optional<std::string> ParseCalcOptions(const std::vector<std::string>& args, CalcOptions& options)
+{
+    std::string error;
+    if (ParseInto(args, options, error))
+        return std::nullopt;
+    return error;
 }
 
 }  // namespace tavolin

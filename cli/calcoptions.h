@@ -29,9 +29,9 @@ struct CalcOptions {
     const std::string& Text(TextBox box) const { return texts[Index(box)]; }
 };
 
-// Parses the arguments after the program name. On a usage error returns false with the
-// reason in `error`.
-bool ParseCalcOptions(const std::vector<std::string>& args, CalcOptions& options, std::string& error);
+// Parses the arguments after the program name. Nothing on success, else why they are not a
+// usable command line.
+std::optional<std::string> ParseCalcOptions(const std::vector<std::string>& args, CalcOptions& options);
 
 // Reads a rectifier type "1", "2" or "3"; false for anything else.
 bool ParseRectifier(const std::string& text, int& type);

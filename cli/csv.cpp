@@ -4,7 +4,7 @@
 
 namespace tavolin {
 
-bool ParseCsv(std::string_view text, std::vector<CsvRecord>& records, std::string& error)
+std::optional<std::string> ParseCsv(std::string_view text, std::vector<CsvRecord>& records)
 {
     text = SkipByteOrderMark(text);
     std::size_t pos = 0;
@@ -22,8 +22,7 @@ bool ParseCsv(std::string_view text, std::vector<CsvRecord>& records, std::strin
                 ++pos;
                 for (;;) {
                     if (pos >= text.size()) {
-                        error = std::to_string(quoteLine) + " 行目: 引用符 \" が閉じていません";
-                        return false;
+                        return std::to_string(quoteLine) + " 行目: 引用符 \" が閉じていません";
                     }
                     const char c = text[pos++];
                     if (c == '"') {
@@ -40,8 +39,7 @@ bool ParseCsv(std::string_view text, std::vector<CsvRecord>& records, std::strin
                     field.push_back(c);
                 }
                 if (pos < text.size() && text[pos] != ',' && text[pos] != '\n' && text[pos] != '\r') {
-                    error = std::to_string(line) + " 行目: 閉じた引用符の後に文字があります";
-                    return false;
+                    return std::to_string(line) + " 行目: 閉じた引用符の後に文字があります";
                 }
             } else {
                 while (pos < text.size() && text[pos] != ',' && text[pos] != '\n' && text[pos] != '\r')
@@ -65,7 +63,7 @@ bool ParseCsv(std::string_view text, std::vector<CsvRecord>& records, std::strin
         if (!blank)
             records.push_back(std::move(record));
     }
-    return true;
+    return std::nullopt;
 }
 
 std::string CsvField(std::string_view text)

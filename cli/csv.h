@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,9 +15,9 @@ struct CsvRecord {
 
 // Splits CSV text (RFC 4180: commas, CRLF or LF record ends, fields in double quotes may hold
 // commas, line breaks and doubled quotes) into records. Lines that are entirely empty are
-// skipped. Returns false with the reason and line in `error` for an unterminated quote or text
+// skipped. Nothing on success, else the reason and line of an unterminated quote or of text
 // after a closing quote.
-bool ParseCsv(std::string_view text, std::vector<CsvRecord>& records, std::string& error);
+std::optional<std::string> ParseCsv(std::string_view text, std::vector<CsvRecord>& records);
 
 // A field as CSV writes it: quoted when it holds a comma, a quote or a line break.
 std::string CsvField(std::string_view text);

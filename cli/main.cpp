@@ -73,9 +73,8 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     CalcOptions options;
-    std::string error;
-    if (!ParseCalcOptions(args, options, error)) {
-        std::cerr << "tavolin-calc: " << error << "\n\"tavolin-calc --help\" で使い方を表示します。\n";
+    if (const auto error = ParseCalcOptions(args, options)) {
+        std::cerr << "tavolin-calc: " << *error << "\n\"tavolin-calc --help\" で使い方を表示します。\n";
         return 2;
     }
     if (options.help) {
