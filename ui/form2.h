@@ -38,8 +38,8 @@ public:
     Form2();
     ~Form2() override;
 
-    // The Load event: loads the data files from the first of `places` that holds both,
-    // draws the empty chart and applies the defaults. When no place has the files, or one
+    // The Load event: loads each data file from the first of `places` that holds it,
+    // draws the empty chart and applies the defaults. When a file is found nowhere, or one
     // cannot be read, it reports that through the start-up error function and returns
     // false; the window must then not be shown.
     bool Load(const std::vector<std::filesystem::path>& places);
