@@ -121,7 +121,7 @@ std::vector<std::string> CsvRow(int row, const CalcOptions& o, const CalcOutcome
     f.push_back(correctedKv);
     f.push_back(correctedInherent);
     f.push_back(r ? Joined(r->ok.warnings) : "");
-    if (!r || !r->computed) {
+    if (!r || !r->Computed()) {
         f.resize(OutputColumns().size() - 1);
         f.push_back(error);
         return f;
@@ -163,12 +163,12 @@ std::string RowOutput(const std::map<std::string, std::size_t>& columns, const C
         return std::move(out).str();
     }
     const CalcOutcome r = RunCalculation(o, data.files);
-    const std::string refusal = r.computed ? "" : r.ok.refusal->message;
-    refused = !r.computed;
+    const std::string refusal = r.Computed() ? "" : r.ok.refusal->message;
+    refused = !r.Computed();
     if (defaults.json) {
         out << "{\"row\":" << row << ",\"line\":" << record.line << ",\"inputs\":" << InputsJson(o)
-            << ",\"error\":" << (r.computed ? "null" : JsonString(refusal));
-        if (r.computed) {
+            << ",\"error\":" << (r.Computed() ? "null" : JsonString(refusal));
+        if (r.Computed()) {
             const std::string body = ReportJson(r, data);
             out << "," << body.substr(1) << '\n';
         } else {

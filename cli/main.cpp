@@ -105,7 +105,7 @@ int main(int argc, char** argv)
     if (options.measured && !r.measuredAccepted)
         std::cerr << "tavolin-calc: 実測線量 \"" << *options.measured
                   << "\" は正の数値ではないため、平均的出力データを利用しました。\n";
-    if (!r.computed)
+    if (!r.Computed())
         return 3;
 
     if (options.spectrumFile && !WriteSpectrum(*options.spectrumFile, options, r)) {

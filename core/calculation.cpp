@@ -259,4 +259,25 @@ OkResult ComputeOk(const OkRequest& request, const DataFileSet& tables)
     return r;
 }
 
+FreshOkResult ComputeFreshOk(const FreshOkRequest& request, const DataFileSet& tables)
+{
+    OkRequest ok;
+    ok.texts = request.texts;
+    ok.rectifierType = request.rectifierType;
+    FreshOkResult out;
+    if (request.measured) {
+        if (const auto exposure = MeasuredExposure(*request.measured, request.unit)) {
+            out.measuredAccepted = true;
+            ok.exposureSource = 1;
+            ok.exposureAt1m = *exposure;
+        }
+    }
+    out.exposureSource = ok.exposureSource;
+    out.ok = ComputeOk(ok, tables);
+    if (out.Computed())
+        out.quality =
+            ComputeBeamQuality(out.ok.spectrum.spectrum, tables.attenuation.MuEnAir, tables.attenuation.MuAl);
+    return out;
+}
+
 }  // namespace tavolin

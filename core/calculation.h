@@ -83,4 +83,25 @@ struct OkResult {
 };
 OkResult ComputeOk(const OkRequest& request, const DataFileSet& tables);
 
+// One OK in a freshly started window, as the command line, the Python module and the page ask
+// for it: the boxes, the rectifier, and a value typed into the measured-exposure dialog.
+struct FreshOkRequest {
+    BoxTexts texts = DefaultBoxTexts();
+    int rectifierType = 1;
+    std::optional<std::string> measured;  // as typed; none: the output table
+    MeasuredUnit unit = MeasuredUnit::CoulombPerKg;
+};
+
+// What that OK gives, and the beam quality of its spectrum when it was computed. A measured
+// text that is not a positive number falls back to the output table, as the dialog does.
+struct FreshOkResult {
+    OkResult ok;
+    bool measuredAccepted = false;
+    int exposureSource = 2;  // 1 measured value, 2 output table
+    std::optional<BeamQuality> quality;
+
+    bool Computed() const { return !ok.refusal; }
+};
+FreshOkResult ComputeFreshOk(const FreshOkRequest& request, const DataFileSet& tables);
+
 }  // namespace tavolin

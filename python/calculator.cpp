@@ -84,12 +84,12 @@ struct Column {
 };
 
 // Reads argument `a` of a row into `in`; raises as Compute would.
-void ReadArgument(std::size_t a, py::handle value, RowInputs& in)
+void ReadArgument(std::size_t a, py::handle value, FreshOkRequest& in)
 {
     if (a < kTextBoxCount)
         in.texts[Index(kInputFields[a].box)] = BoxText(value, kInputFields[a].key);
     else if (a == kRectifierArgument)
-        in.rectifier = Rectifier(value);
+        in.rectifierType = Rectifier(value);
     else if (a == kUnitArgument)
         in.unit = Unit(value);
     else
@@ -152,7 +152,7 @@ Result Calculator::Compute(const CalculatorArguments& arguments) const
         ReadArgument(a, list[a], r.inputs);
     {
         py::gil_scoped_release release;
-        r.outcome = ComputeRow(r.inputs, *tables_);
+        r.outcome = ComputeFreshOk(r.inputs, *tables_);
     }
     if (!r.outcome.Computed())
         RaiseRefused(r.outcome.ok);
@@ -181,7 +181,7 @@ Results Calculator::ComputeMany(const CalculatorArguments& arguments, int thread
 
     // A single value is read once and raises; the values of the rows are read row by row.
     std::array<Column, kArgumentCount> columns;
-    RowInputs common;
+    FreshOkRequest common;
     for (std::size_t a = 0; a < kArgumentCount; ++a) {
         Column& c = columns[a];
         c.single = arrays[a].attr("ndim").cast<int>() == 0;
@@ -194,7 +194,7 @@ Results Calculator::ComputeMany(const CalculatorArguments& arguments, int thread
             c.items = numpy.attr("broadcast_to")(arrays[a], shape).attr("ravel")().attr("tolist")();
         }
     }
-    std::vector<RowInputs> inputs(rows, common);
+    std::vector<FreshOkRequest> inputs(rows, common);
     std::vector<RowTexts> texts(rows);
     for (std::size_t k = 0; k < rows; ++k) {
         for (std::size_t a = 0; a < kArgumentCount; ++a) {
@@ -255,7 +255,7 @@ Results Calculator::ComputeMany(const CalculatorArguments& arguments, int thread
             };
             if (!t.error.empty())
                 return noValues();
-            const RowOutcome o = ComputeRow(inputs[k], tables);
+            const FreshOkResult o = ComputeFreshOk(inputs[k], tables);
             t.ran = true;
             t.warnings = o.ok.warnings;
             t.correctedKv = o.ok.texts[Index(TextBox::Text1)];
@@ -297,7 +297,7 @@ Results Calculator::ComputeMany(const CalculatorArguments& arguments, int thread
     }
     py::array_t<std::int64_t> rectifier(dims);
     for (std::size_t k = 0; k < rows; ++k)
-        rectifier.mutable_data()[k] = texts[k].known & (1u << kRectifierArgument) ? inputs[k].rectifier : 0;
+        rectifier.mutable_data()[k] = texts[k].known & (1u << kRectifierArgument) ? inputs[k].rectifierType : 0;
     inputDict["rectifier"] = rectifier;
     inputDict["measured"] = ObjectArray(numpy, shape, rows, [&](std::size_t k) {
         const auto& m = inputs[k].measured;

@@ -12,14 +12,14 @@
 #include "datafiles.h"
 #include "datalocation.h"
 #include "results.h"
-#include "rowcalculation.h"
+#include "calculation.h"
 
 namespace tavolin {
 
 // The result of one computation: the inputs as the boxes held them and the outcome.
 struct Result {
-    RowInputs inputs;
-    RowOutcome outcome;
+    FreshOkRequest inputs;
+    FreshOkResult outcome;
 };
 
 // The arguments of compute and compute_many, as Python objects: the six boxes in the order of

@@ -43,12 +43,12 @@ py::array_t<double> SpectrumArray(const Grid& grid)
     return a;
 }
 
-py::dict InputsDict(const RowInputs& in)
+py::dict InputsDict(const FreshOkRequest& in)
 {
     py::dict d;
     for (const InputField& f : kInputFields)
         d[py::str(std::string(f.key))] = in.texts[Index(f.box)];
-    d["rectifier"] = in.rectifier;
+    d["rectifier"] = in.rectifierType;
     d["measured"] = in.measured ? py::object(py::str(*in.measured)) : py::object(py::none());
     d["unit"] = in.unit == MeasuredUnit::Roentgen ? "R" : in.unit == MeasuredUnit::GrayAirKerma ? "Gy" : "C/kg";
     return d;
