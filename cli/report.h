@@ -5,6 +5,7 @@
 #include "calcoptions.h"
 #include "calcoutcome.h"
 #include "datalocation.h"
+#include "jsontext.h"
 
 namespace tavolin {
 
@@ -17,9 +18,6 @@ std::string InputsJson(const CalcOptions& options);
 
 // The five quantities and the beam quality as text, a line each.
 std::string ReportText(const CalcOutcome& outcome);
-
-// A string as a JSON string literal, in UTF-8 whatever the bytes of `s`.
-std::string JsonString(const std::string& s);
 
 // A number as JSON: the shortest text that reads back the same.
 std::string JsonNumber(double v);

@@ -18,6 +18,7 @@
 #include "calculation.h"
 #include "datafiles.h"
 #include "inputtable.h"
+#include "jsontext.h"
 #include "resultformat.h"
 #include "spectrumcsv.h"
 #include "textnumber.h"
@@ -39,28 +40,7 @@ const char* Return(std::string text)
 
 std::string_view View(const char* data, std::size_t size) { return {data, size}; }
 
-std::string Json(std::string_view s)
-{
-    std::string out = "\"";
-    for (const char c : s) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                out += "\\u00";
-                out.push_back("0123456789abcdef"[c >> 4]);
-                out.push_back("0123456789abcdef"[c & 15]);
-            } else {
-                out.push_back(c);
-            }
-        }
-    }
-    return out + "\"";
-}
+std::string Json(std::string_view s) { return JsonString(std::string(s)); }
 
 // The shortest text that reads back as the same double; JSON has no infinities or NaN.
 std::string Json(double v) { return std::isfinite(v) ? FormatShortest(v) : std::string("null"); }
