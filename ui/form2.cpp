@@ -424,8 +424,12 @@ void Form2::Command5Click()
     if (!module1_.ComputeQuantities())
         return;
     SetChartMenuEnabled(true);
-    if (fromOutputTable)
+    if (fromOutputTable) {
+        // ExposureAt1m is the table's now: a later OK on the measured source uses this value,
+        // not the entry the dialog once accepted.
+        measuredEntry_.clear();
         ShowExposureAt1m(QStringLiteral("最後の OK で平均的出力データから算出"));
+    }
     SpectrumProvenance p;
     for (std::size_t k = 0; k < kTextBoxCount; ++k)
         p.texts[k] = Text(static_cast<TextBox>(k));

@@ -14,6 +14,7 @@
 
 #include "beamqualitydialog.h"
 #include "form2.h"
+#include "form9.h"
 #include "pushbutton.h"
 #include "spectrumchart.h"
 #include "spectrumcsv.h"
@@ -91,6 +92,45 @@ private Q_SLOTS:
                                     QStringLiteral("(%1)\n").arg(f.Label20->text())})
             QVERIFY2(head.contains(part), qPrintable(part + u'\n' + head));
         QCOMPARE(text.mid(table), QString::fromStdString(SpectrumCsv(f.Model().Spectrum)));
+    }
+
+    // An OK on the output table replaces the measured value: a later OK on the measured source
+    // uses the table's value, and its record names no dialog entry.
+    void recordNamesOnlyTheEntryInForce()
+    {
+        LoadedForm lf;
+        Form2& f = *lf.form;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("s.csv"));
+        f.SetFileNameFunction([&](const QString&, const QString&, const QString&) { return path; });
+        const auto savedHead = [&] {
+            f.SaveCsvAction->trigger();
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                return QString();
+            const QString text = QString::fromUtf8(file.readAll());
+            return text.left(text.indexOf(QStringLiteral("energy_keV")));
+        };
+
+        Click(f.Option4);
+        Form9* d = f.MeasuredExposureDialog();
+        QVERIFY(d && QTest::qWaitForWindowActive(d));
+        Click(d->Option2);
+        QTest::keyClicks(d->Text1, QStringLiteral("2"));
+        Click(d->Command1);
+        Click(f.Command5);
+        QVERIFY2(savedHead().contains(QStringLiteral("= 1 実測値を直接入力 (2 R)\n")), qPrintable(savedHead()));
+
+        Click(f.Option5);
+        Click(f.Command5);
+        Click(f.Option4);
+        QVERIFY(d->isVisible());
+        Click(f.Command5);
+        const QString head = savedHead();
+        QVERIFY2(head.contains(QStringLiteral("= 1 実測値を直接入力\n")), qPrintable(head));
+        QVERIFY2(head.contains(QStringLiteral("# exposure_at_1m = 2.689e-06 C/kg\n")), qPrintable(head));
     }
 
     void beamQualityNamesItsInputsAndDataFiles()

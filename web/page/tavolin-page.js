@@ -397,8 +397,11 @@
                     return;
                 }
                 this.exposureAt1m = r.exposure_at_1m;
-                if (exposureSource === 2)
+                if (exposureSource === 2) {
+                    // The table's value is in force now, not the entry the dialog once accepted.
+                    this.measuredEntry = '';
                     this.showExposureAt1m('最後の OK で平均的出力データから算出');
+                }
                 this.accepted = { result: r, rectifierType, exposureSource,
                     measuredEntry: exposureSource === 1 ? this.measuredEntry : '',
                     dataFiles: this.inUse.attenuation + '\n' + this.inUse.output };
