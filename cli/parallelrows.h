@@ -9,6 +9,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -111,10 +112,21 @@ void ForEachRowInOrder(std::size_t begin, std::size_t end, int threads, std::siz
             }
         }
     };
+    // No more threads than rows; and where the system gives fewer threads than asked for, the
+    // rows go to those it gave, or are computed here in turn when it gives none.
+    const std::size_t wanted = std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), end - begin);
     std::vector<std::jthread> pool;
-    pool.reserve(static_cast<std::size_t>(std::max(threads, 1)));
-    for (int t = 0; t < std::max(threads, 1); ++t)
-        pool.emplace_back(run);
+    pool.reserve(wanted);
+    try {
+        while (pool.size() < wanted)
+            pool.emplace_back(run);
+    } catch (const std::system_error&) {
+    }
+    if (pool.empty()) {
+        for (std::size_t k = begin; k < end; ++k)
+            write(k, compute(k));
+        return;
+    }
     try {
         for (std::size_t k = begin; k < end; ++k) {
             std::optional<Value> value;
