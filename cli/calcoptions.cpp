@@ -69,15 +69,10 @@ bool ParseJobs(const std::string& text, int& jobs)
 
 bool ParseUnit(const std::string& text, MeasuredUnit& unit)
 {
-    if (text == "C/kg")
-        unit = MeasuredUnit::CoulombPerKg;
-    else if (text == "R")
-        unit = MeasuredUnit::Roentgen;
-    else if (text == "Gy")
-        unit = MeasuredUnit::GrayAirKerma;
-    else
-        return false;
-    return true;
+    const auto parsed = ParseMeasuredUnit(text);
+    if (parsed)
+        unit = *parsed;
+    return parsed.has_value();
 }
 
 namespace {

@@ -93,7 +93,7 @@ int main(int argc, char** argv)
     if (options.batchFile) {
         std::string text;
         if (auto err = ReadWholeFile(*options.batchFile, text)) {
-            std::cerr << "tavolin-calc: --batch: \"" << err->file << "\" を開けません\n";
+            std::cerr << "tavolin-calc: --batch: \"" << err->file << "\" を読めません: " << err->reason << '\n';
             return 2;
         }
         return RunBatch(text, options, data, std::cout, std::cerr);

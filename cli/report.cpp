@@ -50,15 +50,7 @@ std::string JsonNumber(double v) { return FormatShortest(v); }
 
 std::string RectifierText(int type) { return std::to_string(type); }
 
-std::string UnitText(MeasuredUnit unit)
-{
-    switch (unit) {
-    case MeasuredUnit::Roentgen: return "R";
-    case MeasuredUnit::GrayAirKerma: return "Gy";
-    case MeasuredUnit::CoulombPerKg: break;
-    }
-    return "C/kg";
-}
+std::string UnitText(MeasuredUnit unit) { return std::string(MeasuredUnitName(unit)); }
 
 std::string InputsJson(const CalcOptions& o)
 {

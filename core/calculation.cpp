@@ -77,6 +77,27 @@ CorrectedInputs CorrectInputs(const BoxTexts& texts, int rectifierType)
     return in;
 }
 
+std::string_view MeasuredUnitName(MeasuredUnit unit)
+{
+    switch (unit) {
+    case MeasuredUnit::Roentgen:
+        return "R";
+    case MeasuredUnit::GrayAirKerma:
+        return "Gy";
+    case MeasuredUnit::CoulombPerKg:
+        break;
+    }
+    return "C/kg";
+}
+
+std::optional<MeasuredUnit> ParseMeasuredUnit(std::string_view name)
+{
+    for (MeasuredUnit unit : {MeasuredUnit::CoulombPerKg, MeasuredUnit::Roentgen, MeasuredUnit::GrayAirKerma})
+        if (name == MeasuredUnitName(unit))
+            return unit;
+    return std::nullopt;
+}
+
 std::optional<double> MeasuredExposure(std::string_view text, MeasuredUnit unit)
 {
     const double v = TextToNumber(text);
@@ -183,6 +204,14 @@ double OutputTableExposure(const OutputTables& table, double kV, double mAs, int
     return mAs * (filterCorrection * out);
 }
 
+double ExposureInForce(int exposureSource, double measuredAt1m, const OutputTables& table,
+                       const TubeSettings& settings, double filterCorrection)
+{
+    if (exposureSource != 2)
+        return measuredAt1m;
+    return OutputTableExposure(table, settings.kVp, settings.mAs, settings.rectifierType, filterCorrection);
+}
+
 QuantityRatios SpectrumRatios(const Grid& spectrum, const AttenuationTables& tables)
 {
     // Sums for a nominal fluence N; N cancels in every result.
@@ -242,11 +271,8 @@ OkResult ComputeOk(const OkRequest& request, const DataFileSet& tables)
     Outcome<FinishedSpectrum> spectrum = ComputeFinishedSpectrum(r.settings, tables);
     if (!spectrum)
         return refuse(spectrum.Refused());
-    const double exposureAt1m =
-        request.exposureSource == 2
-            ? OutputTableExposure(tables.output, r.settings.kVp, r.settings.mAs, r.settings.rectifierType,
-                                  spectrum.Value().filterCorrection)
-            : request.exposureAt1m;
+    const double exposureAt1m = ExposureInForce(request.exposureSource, request.exposureAt1m, tables.output,
+                                                r.settings, spectrum.Value().filterCorrection);
     const Outcome<Quantities> q =
         ScaleByExposure(SpectrumRatios(spectrum.Value().spectrum, tables.attenuation), exposureAt1m);
     if (!q)

@@ -21,6 +21,11 @@ namespace tavolin {
 // Unit of a measured exposure typed into the measured-exposure dialog.
 enum class MeasuredUnit { CoulombPerKg, Roentgen, GrayAirKerma };
 
+// The units as the dialog's unit label and the command line name them: "C/kg", "R", "Gy".
+std::string_view MeasuredUnitName(MeasuredUnit unit);
+// The unit of a name; nothing for a text that names none.
+std::optional<MeasuredUnit> ParseMeasuredUnit(std::string_view name);
+
 // The measured exposure in C/kg: a positive number in a non-empty text, converted from its
 // unit; nothing for anything else.
 std::optional<double> MeasuredExposure(std::string_view text, MeasuredUnit unit);
@@ -46,6 +51,11 @@ Outcome<FinishedSpectrum> ComputeFinishedSpectrum(const TubeSettings& settings, 
 // mAs and the filter correction.
 double OutputTableExposure(const OutputTables& table, double kV, double mAs, int rectifierType,
                            double filterCorrection);
+
+// The exposure at 1 m an OK uses: from the output table when that is the source (2), else the
+// measured value in force.
+double ExposureInForce(int exposureSource, double measuredAt1m, const OutputTables& table,
+                       const TubeSettings& settings, double filterCorrection);
 
 // The quantities of a spectrum per unit exposure at 1 m.
 struct QuantityRatios {

@@ -10,6 +10,9 @@ namespace tavolin {
 
 std::optional<DataFileError> ReadWholeFile(const std::filesystem::path& path, std::string& out)
 {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return DataFileError{path.string(), "ファイルではなくディレクトリです"};
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return DataFileError{path.string(), "ファイルを開けません（見つからないか、読む権限がありません）"};
@@ -120,7 +123,7 @@ std::string MissingDataFilesMessage(const FoundDataFiles& found)
     std::string text = "データファイル " + names + " が見つかりません。\n\n探した場所:\n" + DescribePlaces(found.places);
     for (const DataFileLocation* f : missing)
         for (const auto& dir : f->directories)
-            text += "\n" + dir.string() + " はファイルではなくディレクトリです。";
+            text += dir.string() + " はファイルではなくディレクトリです。\n";
     return text;
 }
 

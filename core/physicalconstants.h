@@ -2,9 +2,9 @@
 
 namespace tavolin {
 
-// The physical constants of the calculation, each written once, with its unit. The values are
-// those the program has always used; some are rounded (pi, the elementary charge) and changing
-// them would move every published result.
+// The physical constants of the calculation, each written once, with its unit. Some are rounded
+// (pi, the elementary charge); the results are defined with these values, so they stay as they
+// are.
 
 // pi as every degree-to-radian conversion uses it (theta * kPi / 180).
 inline constexpr double kPi = 3.14159;

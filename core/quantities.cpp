@@ -26,9 +26,7 @@ bool Module1::ComputeQuantities()
     form_.DoEvents();
 
     const double exposureAt1m =
-        ExposureSource == 2
-            ? OutputTableExposure(Tables.output, settings.kVp, settings.mAs, RectifierType, f->filterCorrection)
-            : ExposureAt1m;
+        ExposureInForce(ExposureSource, ExposureAt1m, Tables.output, settings, f->filterCorrection);
     const QuantityRatios ratios = SpectrumRatios(f->spectrum, Tables.attenuation);
     form_.DoEvents();
     const Outcome<Quantities> q = ScaleByExposure(ratios, exposureAt1m);

@@ -306,12 +306,7 @@ Results Calculator::ComputeMany(const CalculatorArguments& arguments, int thread
     inputDict["unit"] = ObjectArray(numpy, shape, rows, [&](std::size_t k) {
         if (!(texts[k].known & (1u << kUnitArgument)))
             return py::object(py::none());
-        switch (inputs[k].unit) {
-        case MeasuredUnit::Roentgen: return text("R");
-        case MeasuredUnit::GrayAirKerma: return text("Gy");
-        case MeasuredUnit::CoulombPerKg: break;
-        }
-        return text("C/kg");
+        return text(std::string(MeasuredUnitName(inputs[k].unit)));
     });
 
     py::dict attributes;

@@ -50,7 +50,7 @@ py::dict InputsDict(const FreshOkRequest& in)
         d[py::str(std::string(f.key))] = in.texts[Index(f.box)];
     d["rectifier"] = in.rectifierType;
     d["measured"] = in.measured ? py::object(py::str(*in.measured)) : py::object(py::none());
-    d["unit"] = in.unit == MeasuredUnit::Roentgen ? "R" : in.unit == MeasuredUnit::GrayAirKerma ? "Gy" : "C/kg";
+    d["unit"] = std::string(MeasuredUnitName(in.unit));
     return d;
 }
 

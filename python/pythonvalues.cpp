@@ -69,13 +69,8 @@ int Rectifier(py::handle value)
 MeasuredUnit Unit(py::handle value)
 {
     if (py::isinstance<py::str>(value)) {
-        const std::string text = value.cast<std::string>();
-        if (text == "C/kg")
-            return MeasuredUnit::CoulombPerKg;
-        if (text == "R")
-            return MeasuredUnit::Roentgen;
-        if (text == "Gy")
-            return MeasuredUnit::GrayAirKerma;
+        if (const auto unit = ParseMeasuredUnit(value.cast<std::string>()))
+            return *unit;
     }
     throw py::value_error("unit: expected \"C/kg\", \"R\" or \"Gy\", got " + std::string(py::repr(value)));
 }
