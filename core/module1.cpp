@@ -44,12 +44,17 @@ void Module1::BlankResults()
         form_.SetResult(label, "");
 }
 
-TubeSettings ReadInputs(Window& form, int rectifierType)
+BoxTexts BoxTextsOf(const Window& form)
 {
     BoxTexts texts;
     for (std::size_t k = 0; k < kTextBoxCount; ++k)
         texts[k] = form.Text(static_cast<TextBox>(k));
-    CorrectedInputs in = CorrectInputs(texts, rectifierType);
+    return texts;
+}
+
+TubeSettings ReadInputs(Window& form, int rectifierType)
+{
+    CorrectedInputs in = CorrectInputs(BoxTextsOf(form), rectifierType);
     for (const InputCorrection& c : in.corrections) {
         form.ShowWarning(c.warning);
         form.SetText(c.box, c.text);

@@ -96,6 +96,9 @@ private:
     Window& form_;
 };
 
+// The six boxes' texts as they stand.
+BoxTexts BoxTextsOf(const Window& form);
+
 // Reads the six boxes of `form` once, corrects them as CorrectInputs does, and shows each
 // correction on the window in order: the warning, then the box rewritten with the limit.
 // The rectifier type is the option buttons' choice.

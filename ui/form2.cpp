@@ -431,8 +431,7 @@ void Form2::Command5Click()
         ShowExposureAt1m(QStringLiteral("最後の OK で平均的出力データから算出"));
     }
     SpectrumProvenance p;
-    for (std::size_t k = 0; k < kTextBoxCount; ++k)
-        p.texts[k] = Text(static_cast<TextBox>(k));
+    p.texts = BoxTextsOf(*this);
     p.rectifierType = module1_.RectifierType;
     p.exposureSource = module1_.ExposureSource;
     p.exposureAt1m = module1_.ExposureAt1m;
