@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "module1.h"
+#include "module1files.h"
 #include "module1dump.h"
 #include "recordingwindow.h"
 
@@ -127,7 +128,7 @@ bool RecordModule(const std::string& dataDir, const std::string& casesPath, std:
             if (f.size() != 2)
                 return bad("case takes an id");
             c = std::make_unique<ModuleCase>();
-            if (auto err = c->m.LoadDataFiles(dataDir))
+            if (auto err = LoadDataFiles(c->m, dataDir))
                 return bad(("data files: " + err->Message()).c_str());
             c->m.ExposureSource = 2;
             c->window.TakeLog();
