@@ -88,8 +88,8 @@ struct OkResult {
 };
 OkResult ComputeOk(const OkRequest& request, const DataFileSet& tables);
 
-// One OK in a freshly started window, as the command line, the Python module and the page ask
-// for it: the boxes, the rectifier, and a value typed into the measured-exposure dialog.
+// One OK in a freshly started window, as the command line and the Python module ask for it
+// (the page keeps the window's state itself and calls ComputeOk): the boxes, the rectifier, and a value typed into the measured-exposure dialog.
 struct FreshOkRequest {
     BoxTexts texts = DefaultBoxTexts();
     int rectifierType = 1;
