@@ -48,4 +48,17 @@ std::string CaptionWithSymbol(const FigureField& field)
     return caption;
 }
 
+std::string DescriptionEn(const FigureField& field)
+{
+    std::string text(field.captionEn);
+    if (!field.symbol.empty())
+        text += " (" + std::string(field.symbol) + ")";
+    if (!field.unit.empty())
+        text += ", " + std::string(field.unit);
+    text += ".";
+    if (!field.noteEn.empty())
+        text += " " + std::string(field.noteEn);
+    return text;
+}
+
 }  // namespace tavolin

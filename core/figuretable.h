@@ -114,4 +114,8 @@ std::string FigureText(const FigureField& field, double value);
 // The caption with its symbol, as a dialog labels a row: "第1半価層 (HVL1)".
 std::string CaptionWithSymbol(const FigureField& field);
 
+// The figure in English, as documentation names it: "First half-value layer, mm Al.", then
+// the note.
+std::string DescriptionEn(const FigureField& field);
+
 }  // namespace tavolin
