@@ -8,8 +8,9 @@
 
 namespace tavolin {
 
-// What the calculation routines need from the window. The Qt main window implements it;
-// the command line and the tests implement it with plain strings.
+// What Module1's routines need from the window. The Qt main window implements it; the tests
+// implement it with plain strings (tests/support/textwindow.h) and with a recording of every
+// call (tests/golden/recordingwindow.h). The command line and the Python module use no window.
 class Window {
 public:
     virtual ~Window() = default;

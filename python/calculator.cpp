@@ -225,8 +225,8 @@ Results Calculator::ComputeMany(const CalculatorArguments& arguments, int thread
     std::array<py::array_t<double>, kResultLabelCount> quantities;
     for (auto& q : quantities)
         q = py::array_t<double>(dims);
-    constexpr std::size_t kNumberCount = 8;
-    std::array<py::array_t<double>, kNumberCount> numbers;
+    const std::size_t numberCount = NumberFigures().size();
+    std::vector<py::array_t<double>> numbers(numberCount);
     for (auto& n : numbers)
         n = py::array_t<double>(dims);
     py::array_t<std::int64_t> exposureSource(dims);
@@ -235,8 +235,8 @@ Results Calculator::ComputeMany(const CalculatorArguments& arguments, int thread
     std::array<double*, kResultLabelCount> q;
     for (std::size_t f = 0; f < kResultLabelCount; ++f)
         q[f] = quantities[f].mutable_data();
-    std::array<double*, kNumberCount> v;
-    for (std::size_t n = 0; n < kNumberCount; ++n)
+    std::vector<double*> v(numberCount);
+    for (std::size_t n = 0; n < numberCount; ++n)
         v[n] = numbers[n].mutable_data();
     std::int64_t* source = exposureSource.mutable_data();
     double* spectra = spectrum.mutable_data();
@@ -248,7 +248,7 @@ Results Calculator::ComputeMany(const CalculatorArguments& arguments, int thread
             const auto noValues = [&] {
                 for (std::size_t f = 0; f < kResultLabelCount; ++f)
                     q[f][k] = kNaN;
-                for (std::size_t n = 0; n < kNumberCount; ++n)
+                for (std::size_t n = 0; n < numberCount; ++n)
                     v[n][k] = kNaN;
                 source[k] = 0;
                 std::fill_n(spectra + k * kBinCount, kBinCount, kNaN);
@@ -270,14 +270,8 @@ Results Calculator::ComputeMany(const CalculatorArguments& arguments, int thread
                 t.labels[f] = o.ok.labels[Index(kResultFields[f].label)];
             }
             source[k] = o.exposureSource;
-            v[0][k] = o.ok.exposureAt1m;
-            v[1][k] = o.ok.spectrum.filterCorrection;
-            v[2][k] = o.ok.spectrum.peak;
-            v[3][k] = o.quality ? o.quality->hvl1MmAl : kNaN;
-            v[4][k] = o.quality ? o.quality->hvl2MmAl : kNaN;
-            v[5][k] = o.quality ? o.quality->homogeneity : kNaN;
-            v[6][k] = o.quality ? o.quality->meanEnergyKeV : kNaN;
-            v[7][k] = o.quality ? o.quality->effectiveEnergyKeV.value_or(kNaN) : kNaN;
+            for (std::size_t n = 0; n < numberCount; ++n)
+                v[n][k] = FigureValue(o, NumberFigures()[n]).value_or(kNaN);
             std::copy(o.ok.spectrum.spectrum.begin() + 1, o.ok.spectrum.spectrum.end(),
                       spectra + k * kBinCount);
         });
@@ -320,7 +314,7 @@ Results Calculator::ComputeMany(const CalculatorArguments& arguments, int thread
     });
     attributes["corrected_texts"] = corrected;
     attributes["warnings"] = ObjectArray(numpy, shape, rows, [&](std::size_t k) { return py::cast(texts[k].warnings); });
-    attributes["exposure_source"] = exposureSource;
+    attributes[py::str(std::string(FigureOf(Figure::ExposureSource).key))] = exposureSource;
     py::dict labels;
     for (std::size_t f = 0; f < kResultLabelCount; ++f) {
         attributes[py::str(std::string(kResultFields[f].key))] = quantities[f];
@@ -328,11 +322,8 @@ Results Calculator::ComputeMany(const CalculatorArguments& arguments, int thread
             ObjectArray(numpy, shape, rows, [&](std::size_t k) { return text(texts[k].labels[f]); });
     }
     attributes["labels"] = labels;
-    const std::array<const char*, kNumberCount> numberNames{
-        "exposure_at_1m", "filter_correction", "spectrum_peak", "hvl1_mm_al",
-        "hvl2_mm_al",     "homogeneity",       "mean_energy_kev", "effective_energy_kev"};
-    for (std::size_t n = 0; n < kNumberCount; ++n)
-        attributes[numberNames[n]] = numbers[n];
+    for (std::size_t n = 0; n < numberCount; ++n)
+        attributes[py::str(std::string(FigureOf(NumberFigures()[n]).key))] = numbers[n];
     const py::object noError = text("");
     attributes["error"] = ObjectArray(numpy, shape, rows, [&](std::size_t k) {
         return texts[k].error.empty() ? noError : text(texts[k].error);

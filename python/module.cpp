@@ -1,7 +1,6 @@
 #include <dlfcn.h>
 
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -33,8 +32,6 @@ std::filesystem::path ModuleDirectory()
     const auto path = std::filesystem::canonical(info.dli_fname, ec);
     return ec ? std::filesystem::path() : path.parent_path();
 }
-
-py::object OptionalNumber(const std::optional<double>& v) { return v ? py::object(py::float_(*v)) : py::object(py::none()); }
 
 py::array_t<double> SpectrumArray(const Grid& grid)
 {
@@ -189,25 +186,20 @@ PYBIND11_MODULE(tavolin, m)
     m.attr("Refused") = classes.refused;
 
     py::class_<Result> result(m, "Result", kResultDoc);
-    const std::map<std::string_view, const char*> quantityDocs{
-        {"exposure", "Exposure at 1 m, C/kg."},
-        {"air_kerma", "Air kerma at 1 m, Gy."},
-        {"water_dose", "Water absorbed dose at 1 m, Gy."},
-        {"fluence", "Photon fluence at 1 m, cm^-2."},
-        {"energy_fluence", "Energy fluence at 1 m, J/cm^2."}};
-    for (const ResultField& f : kResultFields)
+    // Every figure by its key: a whole number as int, a figure the spectrum lacks as None.
+    for (const FigureField& f : kFigures)
         result.def_property_readonly(
-            std::string(f.key).c_str(), [value = f.value](const Result& r) { return r.outcome.ok.quantities.*value; },
-            quantityDocs.at(f.key));
+            std::string(f.key).c_str(),
+            [figure = f.figure, integer = f.format == FigureFormat::Integer](const Result& r) -> py::object {
+                const std::optional<double> v = FigureValue(r.outcome, figure);
+                if (!v)
+                    return py::none();
+                if (integer)
+                    return py::int_(static_cast<long long>(*v));
+                return py::float_(*v);
+            },
+            DescriptionEn(f).c_str());
     result
-        .def_property_readonly("exposure_at_1m", [](const Result& r) { return r.outcome.ok.exposureAt1m; },
-                               "Exposure at 1 m in force, C/kg.")
-        .def_property_readonly("exposure_source", [](const Result& r) { return r.outcome.exposureSource; },
-                               "1: the measured value, 2: the output table.")
-        .def_property_readonly("filter_correction", [](const Result& r) { return r.outcome.ok.spectrum.filterCorrection; },
-                               "Air kerma behind the user's filtration over that behind the table's reference filtration.")
-        .def_property_readonly("spectrum_peak", [](const Result& r) { return r.outcome.ok.spectrum.peak; },
-                               "Largest value of the spectrum.")
         .def_property_readonly("energies_kev", [](const Result&) {
             py::array_t<double> e(kBinCount);
             for (int i = 1; i <= kBinCount; ++i)
@@ -216,21 +208,6 @@ PYBIND11_MODULE(tavolin, m)
         }, "Photon energies of the bins, keV: 0.5, 1.0, ... 150.0.")
         .def_property_readonly("spectrum", [](const Result& r) { return SpectrumArray(r.outcome.ok.spectrum.spectrum); },
                                "Relative photon fluence per 0.5 keV bin (unit sum), over energies_kev.")
-        .def_property_readonly("hvl1_mm_al", [](const Result& r) {
-            return OptionalNumber(r.outcome.quality ? std::optional(r.outcome.quality->hvl1MmAl) : std::nullopt);
-        }, "First half-value layer, mm Al.")
-        .def_property_readonly("hvl2_mm_al", [](const Result& r) {
-            return OptionalNumber(r.outcome.quality ? std::optional(r.outcome.quality->hvl2MmAl) : std::nullopt);
-        }, "Second half-value layer, mm Al.")
-        .def_property_readonly("homogeneity", [](const Result& r) {
-            return OptionalNumber(r.outcome.quality ? std::optional(r.outcome.quality->homogeneity) : std::nullopt);
-        }, "Homogeneity coefficient HVL1 / HVL2.")
-        .def_property_readonly("mean_energy_kev", [](const Result& r) {
-            return OptionalNumber(r.outcome.quality ? std::optional(r.outcome.quality->meanEnergyKeV) : std::nullopt);
-        }, "Fluence-weighted mean photon energy, keV.")
-        .def_property_readonly("effective_energy_kev", [](const Result& r) {
-            return OptionalNumber(r.outcome.quality ? r.outcome.quality->effectiveEnergyKeV : std::nullopt);
-        }, "Energy whose aluminium attenuation coefficient is ln 2 / HVL1, keV; None when none has it.")
         .def_property_readonly("warnings", [](const Result& r) { return r.outcome.ok.warnings; },
                                "The window's warnings, in the order shown.")
         .def_property_readonly("corrected_texts", [](const Result& r) {

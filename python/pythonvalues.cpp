@@ -72,7 +72,7 @@ MeasuredUnit Unit(py::handle value)
         if (const auto unit = ParseMeasuredUnit(value.cast<std::string>()))
             return *unit;
     }
-    throw py::value_error("unit: expected \"C/kg\", \"R\" or \"Gy\", got " + std::string(py::repr(value)));
+    throw py::value_error("unit: expected one of " + MeasuredUnitNames(", ") + ", got " + std::string(py::repr(value)));
 }
 
 std::optional<std::string> Measured(py::handle value, MeasuredUnit unit)

@@ -6,18 +6,17 @@ namespace py = pybind11;
 
 namespace tavolin {
 
-namespace {
-
-// The values of a record that are plain numbers, after the quantities.
-const std::vector<std::string>& NumberColumns()
+const std::vector<Figure>& NumberFigures()
 {
-    static const std::vector<std::string> columns{
-        "exposure_at_1m", "filter_correction", "spectrum_peak", "hvl1_mm_al",  "hvl2_mm_al",
-        "homogeneity",    "mean_energy_kev",   "effective_energy_kev"};
-    return columns;
+    static const std::vector<Figure> figures = [] {
+        std::vector<Figure> f;
+        for (const FigureField& field : kFigures)
+            if (field.kind == FigureKind::Spectrum || field.kind == FigureKind::BeamQuality)
+                f.push_back(field.figure);
+        return f;
+    }();
+    return figures;
 }
-
-}  // namespace
 
 Results::Results(py::tuple shape, std::size_t rows, py::dict attributes)
     : shape_(std::move(shape)), rows_(rows), attributes_(std::move(attributes))
@@ -27,11 +26,13 @@ Results::Results(py::tuple shape, std::size_t rows, py::dict attributes)
 const std::vector<std::string>& Results::Names()
 {
     static const std::vector<std::string> names = [] {
-        std::vector<std::string> n{"inputs", "corrected_texts", "warnings", "exposure_source"};
+        std::vector<std::string> n{"inputs", "corrected_texts", "warnings",
+                                   std::string(FigureOf(Figure::ExposureSource).key)};
         for (const ResultField& f : kResultFields)
             n.emplace_back(f.key);
         n.emplace_back("labels");
-        n.insert(n.end(), NumberColumns().begin(), NumberColumns().end());
+        for (const Figure figure : NumberFigures())
+            n.emplace_back(FigureOf(figure).key);
         n.insert(n.end(), {"error", "energies_kev", "spectrum"});
         return n;
     }();
@@ -56,14 +57,15 @@ py::list Results::Records(bool withSpectrum) const
         columns.emplace_back(py::str(name), flat(array));
     };
     column("warnings", Get("warnings"));
-    column("exposure_source", Get("exposure_source"));
+    const std::string source(FigureOf(Figure::ExposureSource).key);
+    column(source, Get(source));
     for (const ResultField& f : kResultFields)
         column(std::string(f.key), Get(std::string(f.key)));
     const py::dict labels = Get("labels");
     for (const ResultField& f : kResultFields)
         column(std::string(f.labelColumn), labels[py::str(std::string(f.key))]);
-    for (const std::string& name : NumberColumns())
-        column(name, Get(name));
+    for (const Figure figure : NumberFigures())
+        column(std::string(FigureOf(figure).key), Get(std::string(FigureOf(figure).key)));
     column("error", Get("error"));
 
     const py::object spectra = withSpectrum ? Get("spectrum").attr("reshape")(static_cast<py::ssize_t>(rows_), -1)

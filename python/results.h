@@ -6,7 +6,13 @@
 
 #include <pybind11/pybind11.h>
 
+#include "figuretable.h"
+
 namespace tavolin {
+
+// The figures that are plain float64 arrays after the results and their labels: those of the
+// spectrum and the beam quality, in the order of kFigures.
+const std::vector<Figure>& NumberFigures();
 
 // The results of compute_many: one numpy array (or dict of arrays) per attribute, in the
 // broadcast shape of the arguments, kept as the Python objects the attributes return.
