@@ -377,7 +377,7 @@ void Form2::ShowBeamQuality()
     }
     if (!beamQuality_)
         beamQuality_ = new BeamQualityDialog(this);
-    beamQuality_->Show(*quality, lastOk_ ? FromUtf8(DescribeConditions(*lastOk_)) : QString(), dataFilesText_);
+    beamQuality_->Show(*quality, lastOk_ ? FromUtf8(DescribeConditions(lastOk_->from)) : QString(), dataFilesText_);
 }
 
 void Form2::SetTabOrder()
@@ -427,19 +427,22 @@ void Form2::Command5Click()
     if (fromOutputTable) {
         // ExposureAt1m is the table's now: a later OK on the measured source uses this value,
         // not the entry the dialog once accepted.
-        measuredEntry_.clear();
+        measuredEntry_.reset();
         ShowExposureAt1m(QStringLiteral("最後の OK で平均的出力データから算出"));
     }
-    SpectrumProvenance p;
-    p.texts = BoxTextsOf(*this);
-    p.rectifierType = module1_.RectifierType;
-    p.exposureSource = module1_.ExposureSource;
-    p.exposureAt1m = module1_.ExposureAt1m;
-    if (p.exposureSource == 1)
-        p.measuredEntry = measuredEntry_;
-    p.quantities = {module1_.Fluence, module1_.EnergyFluence, module1_.AirKerma, module1_.Exposure,
-                    module1_.WaterDose};
-    lastOk_ = p;
+    OkRecord record;
+    OkInputs& from = record.from;
+    from.texts = BoxTextsOf(*this);
+    from.rectifierType = module1_.RectifierType;
+    from.exposureSource = module1_.ExposureSource;
+    from.exposureAt1m = module1_.ExposureAt1m;
+    if (from.exposureSource == 1) {
+        from.measured = measuredEntry_;
+        from.unit = measuredUnit_;
+    }
+    record.quantities = {module1_.Fluence, module1_.EnergyFluence, module1_.AirKerma, module1_.Exposure,
+                         module1_.WaterDose};
+    lastOk_ = record;
 }
 
 void Form2::CopyResults()
@@ -527,7 +530,8 @@ void Form2::Option4Click()
             module1_, [this] { SelectOption5(); },
             [this](const QString& entry, const QString& unit) {
                 Option4->setChecked(true);
-                measuredEntry_ = QStringLiteral("%1 %2").arg(entry, unit).toStdString();
+                measuredEntry_ = entry.toStdString();
+                measuredUnit_ = ParseMeasuredUnit(unit.toStdString()).value_or(MeasuredUnit::CoulombPerKg);
                 ShowExposureAt1m(QStringLiteral("実測値入力: %1 %2").arg(entry, unit));
             });
     }

@@ -178,9 +178,10 @@ private:
     // A child window of this one, deleted with it.
     BeamQualityDialog* beamQuality_ = nullptr;
     // The inputs, exposure and results of the OK that produced the spectrum on the chart.
-    std::optional<SpectrumProvenance> lastOk_;
+    std::optional<OkRecord> lastOk_;
     // The measured value as the dialog last accepted it ("2 R"); empty before.
-    std::string measuredEntry_;
+    std::optional<std::string> measuredEntry_;
+    MeasuredUnit measuredUnit_ = MeasuredUnit::CoulombPerKg;
     QString dataFilesText_;
 };
 

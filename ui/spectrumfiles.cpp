@@ -19,13 +19,13 @@ std::optional<QString> Commit(QSaveFile& file)
 }  // namespace
 
 std::optional<QString> SaveSpectrumCsv(const QString& path, const Grid& spectrum,
-                                       const std::optional<SpectrumProvenance>& provenance)
+                                       const std::optional<OkRecord>& record)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
-    if (provenance)
-        file.write(QByteArray::fromStdString(SpectrumCsvComments(*provenance)));
+    if (record)
+        file.write(QByteArray::fromStdString(SpectrumCsvComments(*record)));
     file.write(QByteArray::fromStdString(SpectrumCsv(spectrum)));
     return Commit(file);
 }
