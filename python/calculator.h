@@ -39,6 +39,9 @@ public:
     // Each data file read: name, path and digest.
     const std::vector<DataFileLocation>& DataFiles() const { return used_; }
 
+    // The tables read, for the room calibration and the entrance dose.
+    const DataFileSet& Tables() const { return *tables_; }
+
     // One computation; raises ValueError for an argument the window cannot be given and
     // tavolin.Refused for a refused computation.
     Result Compute(const CalculatorArguments& arguments) const;

@@ -9,6 +9,7 @@
 #include <pybind11/stl.h>
 
 #include "calculator.h"
+#include "roomdose.h"
 #include "datalocation.h"
 #include "grid.h"
 #include "inputtable.h"
@@ -283,4 +284,5 @@ PYBIND11_MODULE(tavolin, m)
              kComputeManyDoc, py::kw_only(), "kv"_a = 100, "angle"_a = 12, "inherent"_a = 2.5, "al"_a = 0,
              "cu"_a = 0, "mas"_a = 1, "rectifier"_a = "constant", "measured"_a = py::none(), "unit"_a = "C/kg",
              "threads"_a = py::none());
+    RegisterPatientDose(m);
 }
