@@ -10,15 +10,13 @@
 
 namespace tavolin {
 
-std::string WriteSpectrumExport(const std::string& format, const std::string& path, const CalcOptions& options,
-                                const CalcOutcome& outcome, const FoundDataFiles& data)
+std::string WriteSpectrumExport(const std::string& format, const std::string& path, const OkOutcome& outcome,
+                                const FoundDataFiles& data)
 {
     std::vector<DataFileRecord> files;
     for (const DataFileLocation* f : {&data.attenuation, &data.output})
         files.push_back({f->name, f->path ? f->path->string() : std::string(), f->sha256});
-    const std::string entry =
-        outcome.measuredAccepted && options.measured ? *options.measured + " " + UnitText(options.unit) : "";
-    const auto text = ExportSpectrum(MakeSpectrumExport(outcome, entry, data.files, files), format);
+    const auto text = ExportSpectrum(MakeSpectrumExport(outcome, data.files, files), format);
     if (!text)
         return "--export: 書き出せるスペクトルがありません";
     std::ofstream out(path, std::ios::binary);

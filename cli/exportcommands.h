@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "calcoptions.h"
-#include "calcoutcome.h"
+#include "calculation.h"
 #include "datalocation.h"
 
 namespace tavolin {
@@ -16,10 +15,10 @@ namespace tavolin {
 // per row of a batch, FILE being the name pattern), and the beam quality of a spectrum file
 // (--beam-quality-of).
 
-// Writes the computed outcome's spectrum in `format` to `path`, with the data files' places
+// Writes the computed OK's spectrum in `format` to `path`, with the data files' places
 // and digests in its header. Empty on success, else why not (in Japanese).
-std::string WriteSpectrumExport(const std::string& format, const std::string& path, const CalcOptions& options,
-                                const CalcOutcome& outcome, const FoundDataFiles& data);
+std::string WriteSpectrumExport(const std::string& format, const std::string& path, const OkOutcome& outcome,
+                                const FoundDataFiles& data);
 
 // Whether the arguments ask for the beam quality of a spectrum file.
 bool IsBeamQualityCommand(const std::vector<std::string>& args);

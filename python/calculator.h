@@ -16,10 +16,9 @@
 
 namespace tavolin {
 
-// The result of one computation: the inputs as the boxes held them and the outcome.
+// The result of one computation; its inputs are what the arguments gave.
 struct Result {
-    FreshOkRequest inputs;
-    FreshOkResult outcome;
+    OkOutcome outcome;
 };
 
 // The arguments of compute and compute_many, as Python objects: the six boxes in the order of

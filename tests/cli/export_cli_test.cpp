@@ -73,14 +73,14 @@ protected:
     static std::string LibraryExport(const char* kv, const char* al, const std::string& format)
     {
         const FoundDataFiles found = FindDataFiles({TAVOLIN_DATA_DIR});
-        FreshOkRequest request;
+        OkInputs request;
         request.texts[Index(TextBox::Text1)] = kv;
         request.texts[Index(TextBox::Text3)] = al;
-        const FreshOkResult ok = ComputeFreshOk(request, found.files);
+        const OkOutcome ok = ComputeOk(request, found.files);
         std::vector<DataFileRecord> files;
         for (const DataFileLocation* f : {&found.attenuation, &found.output})
             files.push_back({f->name, f->path->string(), f->sha256});
-        return *ExportSpectrum(MakeSpectrumExport(ok, "", found.files, files), format);
+        return *ExportSpectrum(MakeSpectrumExport(ok, found.files, files), format);
     }
 
     static double Number(const JsonValue& v, const char* key)
