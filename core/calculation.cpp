@@ -300,7 +300,7 @@ FreshOkResult ComputeFreshOk(const FreshOkRequest& request, const DataFileSet& t
     }
     out.exposureSource = ok.exposureSource;
     out.ok = ComputeOk(ok, tables);
-    if (out.Computed())
+    if (out.Computed() && request.withBeamQuality)
         out.quality =
             ComputeBeamQuality(out.ok.spectrum.spectrum, tables.attenuation.MuEnAir, tables.attenuation.MuAl);
     return out;

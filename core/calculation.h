@@ -100,6 +100,9 @@ struct FreshOkRequest {
     int rectifierType = 1;
     std::optional<std::string> measured;  // as typed; none: the output table
     MeasuredUnit unit = MeasuredUnit::CoulombPerKg;
+    // Whether the beam quality is computed too; a caller that computes it only when it is asked
+    // for (the Python module's single results) leaves it out.
+    bool withBeamQuality = true;
 };
 
 // What that OK gives, and the beam quality of its spectrum when it was computed. A measured
