@@ -28,6 +28,18 @@ std::vector<std::string> InputColumns()
     return columns;
 }
 
+// The figures of the CSV output, in order: the exposure source, the results (each row's labels
+// follow them), the beam quality.
+std::vector<Figure> CsvFigures()
+{
+    std::vector<Figure> figures;
+    for (const FigureKind kind : {FigureKind::Source, FigureKind::Result, FigureKind::BeamQuality})
+        for (const FigureField& f : kFigures)
+            if (f.kind == kind)
+                figures.push_back(f.figure);
+    return figures;
+}
+
 // The columns of the CSV output: the row, its inputs, the corrections, the values and labels
 // of the results, the beam quality and the refusal.
 std::vector<std::string> OutputColumns()
@@ -35,14 +47,15 @@ std::vector<std::string> OutputColumns()
     std::vector<std::string> columns{"row"};
     for (const std::string& c : InputColumns())
         columns.push_back(c);
-    for (const char* c : {"corrected_kv", "corrected_inherent", "warnings", "exposure_source"})
+    for (const char* c : {"corrected_kv", "corrected_inherent", "warnings"})
         columns.emplace_back(c);
-    for (const ResultField& f : kResultFields)
-        columns.emplace_back(f.key);
-    for (const ResultField& f : kResultFields)
-        columns.emplace_back(f.labelColumn);
-    for (const char* c : {"hvl1_mm_al", "hvl2_mm_al", "homogeneity", "mean_energy_kev", "effective_energy_kev", "error"})
-        columns.emplace_back(c);
+    for (const Figure figure : CsvFigures()) {
+        columns.emplace_back(FigureOf(figure).key);
+        if (figure == kResultFields.back().figure)
+            for (const ResultField& f : kResultFields)
+                columns.emplace_back(f.labelColumn);
+    }
+    columns.emplace_back("error");
     return columns;
 }
 
@@ -126,19 +139,12 @@ std::vector<std::string> CsvRow(int row, const CalcOptions& o, const CalcOutcome
         f.push_back(error);
         return f;
     }
-    f.push_back(std::to_string(r->exposureSource));
-    for (const ResultField& field : kResultFields)
-        f.push_back(FormatShortest(r->ok.quantities.*field.value));
-    for (const ResultField& field : kResultFields)
-        f.push_back(r->ok.labels[Index(field.label)]);
-    if (r->quality) {
-        f.push_back(FormatShortest(r->quality->hvl1MmAl));
-        f.push_back(FormatShortest(r->quality->hvl2MmAl));
-        f.push_back(FormatShortest(r->quality->homogeneity));
-        f.push_back(FormatShortest(r->quality->meanEnergyKeV));
-        f.push_back(r->quality->effectiveEnergyKeV ? FormatShortest(*r->quality->effectiveEnergyKeV) : "");
-    } else {
-        f.resize(f.size() + 5);
+    for (const Figure figure : CsvFigures()) {
+        const std::optional<double> v = FigureValue(*r, figure);
+        f.push_back(v ? FormatShortest(*v) : "");
+        if (figure == kResultFields.back().figure)
+            for (const ResultField& field : kResultFields)
+                f.push_back(r->ok.labels[Index(field.label)]);
     }
     f.push_back("");
     return f;

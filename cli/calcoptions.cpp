@@ -33,8 +33,10 @@ X 線管の条件から、焦点から 1 m の照射線量・空気カーマ・�
                                std::string(f.defaultText) + "）");
     usage += R"(  --rectifier 1|2|3  整流方式 1 定電圧, 2 三相12, 3 単相全波（既定 1）
   --measured TEXT    焦点から 1 m の実測線量（省略時は平均的出力データを利用）
-  --unit C/kg|R|Gy   実測線量の単位（既定 C/kg; --measured と共に）
-  --data-dir DIR     Mus2018.dat と default-output.op のあるディレクトリ
+)";
+    usage += UsageLine("--unit " + MeasuredUnitNames("|"),
+                       "実測線量の単位（既定 " + std::string(kMeasuredUnits[0].name) + "; --measured と共に）");
+    usage += R"(  --data-dir DIR     Mus2018.dat と default-output.op のあるディレクトリ
   --json             結果を JSON で出力
   --spectrum FILE    スペクトルを CSV (energy_keV,relative_fluence) で書き出す
   --spectrum-comments
@@ -134,7 +136,7 @@ bool ParseInto(const std::vector<std::string>& args, CalcOptions& options, std::
             if (!value(v))
                 return false;
             if (!ParseUnit(v, options.unit)) {
-                error = "--unit は C/kg, R, Gy のいずれかです: \"" + v + "\"";
+                error = "--unit は " + MeasuredUnitNames(", ") + " のいずれかです: \"" + v + "\"";
                 return false;
             }
             options.unitGiven = true;

@@ -77,24 +77,19 @@ CorrectedInputs CorrectInputs(const BoxTexts& texts, int rectifierType)
     return in;
 }
 
-std::string_view MeasuredUnitName(MeasuredUnit unit)
+std::string MeasuredUnitNames(std::string_view separator)
 {
-    switch (unit) {
-    case MeasuredUnit::Roentgen:
-        return "R";
-    case MeasuredUnit::GrayAirKerma:
-        return "Gy";
-    case MeasuredUnit::CoulombPerKg:
-        break;
-    }
-    return "C/kg";
+    std::string names;
+    for (const MeasuredUnitField& u : kMeasuredUnits)
+        names += (names.empty() ? "" : std::string(separator)) + std::string(u.name);
+    return names;
 }
 
 std::optional<MeasuredUnit> ParseMeasuredUnit(std::string_view name)
 {
-    for (MeasuredUnit unit : {MeasuredUnit::CoulombPerKg, MeasuredUnit::Roentgen, MeasuredUnit::GrayAirKerma})
-        if (name == MeasuredUnitName(unit))
-            return unit;
+    for (const MeasuredUnitField& u : kMeasuredUnits)
+        if (name == u.name)
+            return u.unit;
     return std::nullopt;
 }
 
@@ -304,6 +299,31 @@ FreshOkResult ComputeFreshOk(const FreshOkRequest& request, const DataFileSet& t
         out.quality =
             ComputeBeamQuality(out.ok.spectrum.spectrum, tables.attenuation.MuEnAir, tables.attenuation.MuAl);
     return out;
+}
+
+std::optional<double> FigureValue(const FreshOkResult& r, Figure figure)
+{
+    if (!r.Computed())
+        return std::nullopt;
+    const Quantities& q = r.ok.quantities;
+    const std::optional<BeamQuality>& b = r.quality;
+    switch (figure) {
+    case Figure::Exposure: return q.exposure;
+    case Figure::AirKerma: return q.airKerma;
+    case Figure::WaterDose: return q.waterDose;
+    case Figure::Fluence: return q.fluence;
+    case Figure::EnergyFluence: return q.energyFluence;
+    case Figure::ExposureAt1m: return r.ok.exposureAt1m;
+    case Figure::ExposureSource: return r.exposureSource;
+    case Figure::FilterCorrection: return r.ok.spectrum.filterCorrection;
+    case Figure::SpectrumPeak: return r.ok.spectrum.peak;
+    case Figure::Hvl1: return b ? std::optional(b->hvl1MmAl) : std::nullopt;
+    case Figure::Hvl2: return b ? std::optional(b->hvl2MmAl) : std::nullopt;
+    case Figure::Homogeneity: return b ? std::optional(b->homogeneity) : std::nullopt;
+    case Figure::MeanEnergy: return b ? std::optional(b->meanEnergyKeV) : std::nullopt;
+    case Figure::EffectiveEnergy: return b ? b->effectiveEnergyKeV : std::nullopt;
+    }
+    return std::nullopt;
 }
 
 }  // namespace tavolin

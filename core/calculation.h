@@ -18,12 +18,7 @@ namespace tavolin {
 // reads its arguments, keeps no state and touches no window or file, so any number of threads
 // may call it at once.
 
-// Unit of a measured exposure typed into the measured-exposure dialog.
-enum class MeasuredUnit { CoulombPerKg, Roentgen, GrayAirKerma };
-
-// The units as the dialog's unit label and the command line name them: "C/kg", "R", "Gy".
-std::string_view MeasuredUnitName(MeasuredUnit unit);
-// The unit of a name; nothing for a text that names none.
+// The unit of a name of kMeasuredUnits; nothing for a text that names none.
 std::optional<MeasuredUnit> ParseMeasuredUnit(std::string_view name);
 
 // The measured exposure in C/kg: a positive number in a non-empty text, converted from its
@@ -93,8 +88,8 @@ struct OkResult {
 };
 OkResult ComputeOk(const OkRequest& request, const DataFileSet& tables);
 
-// One OK in a freshly started window, as the command line, the Python module and the page ask
-// for it: the boxes, the rectifier, and a value typed into the measured-exposure dialog.
+// One OK in a freshly started window, as the command line and the Python module ask for it
+// (the page keeps the window's state itself and calls ComputeOk): the boxes, the rectifier, and a value typed into the measured-exposure dialog.
 struct FreshOkRequest {
     BoxTexts texts = DefaultBoxTexts();
     int rectifierType = 1;
@@ -116,5 +111,9 @@ struct FreshOkResult {
     bool Computed() const { return !ok.refusal; }
 };
 FreshOkResult ComputeFreshOk(const FreshOkRequest& request, const DataFileSet& tables);
+
+// The value of a figure of kFigures that an OK gave; nothing for a refused OK and for a beam
+// quality figure the spectrum does not have.
+std::optional<double> FigureValue(const FreshOkResult& outcome, Figure figure);
 
 }  // namespace tavolin

@@ -10,6 +10,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
+#include "figuretable.h"
 #include "interruptiblerows.h"
 #include "pendingquality.h"
 #include "pythonvalues.h"
@@ -113,6 +114,17 @@ std::array<std::string, kUsedCount> UsedNames()
     return names;
 }
 
+bool IsWholeNumber(const FigureField& f) { return f.format == FigureFormat::Integer; }
+
+// A figure's value in its array: 0 for a whole number the row lacks, NaN for another.
+void SetFigure(const FigureField& f, void* data, std::size_t k, const std::optional<double>& value)
+{
+    if (IsWholeNumber(f))
+        static_cast<std::int64_t*>(data)[k] = value ? static_cast<std::int64_t>(*value) : 0;
+    else
+        static_cast<double*>(data)[k] = value.value_or(kNaN);
+}
+
 py::array_t<double> ReadOnlySpectrum(const Grid& grid)
 {
     py::array_t<double> a(kBinCount);
@@ -184,16 +196,12 @@ py::dict Calculator::Compute(const CalculatorArguments& arguments) const
         RaiseRefused(o.ok);
 
     py::dict d;
+    for (const FigureField& f : kFigures)
+        if (f.kind != FigureKind::BeamQuality)
+            d[py::str(std::string(f.key))] = FigureObject(f, FigureValue(o, f.figure));
     py::dict labels;
-    for (const ResultField& f : kResultFields) {
-        const py::str key(std::string(f.key));
-        d[key] = o.ok.quantities.*f.value;
-        labels[key] = o.ok.labels[Index(f.label)];
-    }
-    d["exposure_at_1m"] = o.ok.exposureAt1m;
-    d["exposure_source"] = o.exposureSource;
-    d["filter_correction"] = o.ok.spectrum.filterCorrection;
-    d["spectrum_peak"] = o.ok.spectrum.peak;
+    for (const ResultField& f : kResultFields)
+        labels[py::str(std::string(f.key))] = o.ok.labels[Index(f.label)];
     d["spectrum"] = ReadOnlySpectrum(o.ok.spectrum.spectrum);
     d["warnings"] = py::cast(o.ok.warnings);
     d["corrected_texts"] = py::dict("kv"_a = o.ok.texts[Index(TextBox::Text1)],
@@ -330,31 +338,25 @@ py::dict Calculator::ComputeMany(const CalculatorArguments& arguments, int threa
 
     // Left uninitialised: every row writes all of its elements on its own thread, so that the
     // first touch of the pages is shared out too.
-    std::array<py::array_t<double>, kResultLabelCount> quantities;
-    for (auto& q : quantities)
-        q = py::array_t<double>(dims);
-    constexpr std::size_t kNumberCount = 8;
-    std::array<py::array_t<double>, kNumberCount> numbers;
-    for (auto& n : numbers)
-        n = py::array_t<double>(dims);
+    // One array per figure of kFigures: int64 for a whole number (0 for a row without values),
+    // float64 else (NaN for a row without values, or a figure the row's spectrum lacks).
+    std::array<py::array, kFigureCount> figures;
+    std::array<void*, kFigureCount> figureData{};
+    for (std::size_t f = 0; f < kFigureCount; ++f) {
+        figures[f] = IsWholeNumber(kFigures[f]) ? py::array(py::array_t<std::int64_t>(dims))
+                                                : py::array(py::array_t<double>(dims));
+        figureData[f] = figures[f].mutable_data();
+    }
     std::array<py::array_t<double>, kUsedCount> used;
     for (auto& u : used)
         u = py::array_t<double>(dims);
-    py::array_t<std::int64_t> exposureSource(dims);
     std::vector<py::ssize_t> spectrumDims = dims;
     spectrumDims.push_back(kBinCount);
     py::array_t<double> spectrum = spectra ? py::array_t<double>(spectrumDims) : py::array_t<double>();
 
-    std::array<double*, kResultLabelCount> q;
-    for (std::size_t f = 0; f < kResultLabelCount; ++f)
-        q[f] = quantities[f].mutable_data();
-    std::array<double*, kNumberCount> v;
-    for (std::size_t n = 0; n < kNumberCount; ++n)
-        v[n] = numbers[n].mutable_data();
     std::array<double*, kUsedCount> u;
     for (std::size_t n = 0; n < kUsedCount; ++n)
         u[n] = used[n].mutable_data();
-    std::int64_t* source = exposureSource.mutable_data();
     double* spectrumData = spectra ? spectrum.mutable_data() : nullptr;
     std::vector<std::unique_ptr<RowNote>> notes(rows);
     const DataFileSet& tables = *tables_;
@@ -362,11 +364,8 @@ py::dict Calculator::ComputeMany(const CalculatorArguments& arguments, int threa
     const auto row = [&](std::size_t k) {
         std::unique_ptr<RowNote>& note = notes[k];
         const auto noValues = [&] {
-            for (std::size_t f = 0; f < kResultLabelCount; ++f)
-                q[f][k] = kNaN;
-            for (std::size_t n = 0; n < kNumberCount; ++n)
-                v[n][k] = kNaN;
-            source[k] = 0;
+            for (std::size_t f = 0; f < kFigureCount; ++f)
+                SetFigure(kFigures[f], figureData[f], k, std::nullopt);
             if (spectra)
                 std::fill_n(spectrumData + k * kBinCount, kBinCount, kNaN);
         };
@@ -433,17 +432,8 @@ py::dict Calculator::ComputeMany(const CalculatorArguments& arguments, int threa
             note->error = o.ok.refusal->message;
             return noValues();
         }
-        for (std::size_t f = 0; f < kResultLabelCount; ++f)
-            q[f][k] = o.ok.quantities.*kResultFields[f].value;
-        source[k] = o.exposureSource;
-        v[0][k] = o.ok.exposureAt1m;
-        v[1][k] = o.ok.spectrum.filterCorrection;
-        v[2][k] = o.ok.spectrum.peak;
-        v[3][k] = o.quality ? o.quality->hvl1MmAl : kNaN;
-        v[4][k] = o.quality ? o.quality->hvl2MmAl : kNaN;
-        v[5][k] = o.quality ? o.quality->homogeneity : kNaN;
-        v[6][k] = o.quality ? o.quality->meanEnergyKeV : kNaN;
-        v[7][k] = o.quality ? o.quality->effectiveEnergyKeV.value_or(kNaN) : kNaN;
+        for (std::size_t f = 0; f < kFigureCount; ++f)
+            SetFigure(kFigures[f], figureData[f], k, FigureValue(o, kFigures[f].figure));
         if (spectra)
             std::copy(o.ok.spectrum.spectrum.begin() + 1, o.ok.spectrum.spectrum.end(), spectrumData + k * kBinCount);
     };
@@ -566,14 +556,8 @@ py::dict Calculator::ComputeMany(const CalculatorArguments& arguments, int threa
     out["notes"] = py::make_tuple(py::array_t<std::int64_t>(static_cast<py::ssize_t>(notedRows.size()), notedRows.data()),
                                   notedWarnings, notedErrors);
 
-    out["exposure_source"] = exposureSource;
-    for (std::size_t f = 0; f < kResultLabelCount; ++f)
-        out[py::str(std::string(kResultFields[f].key))] = quantities[f];
-    const std::array<const char*, kNumberCount> numberNames{
-        "exposure_at_1m", "filter_correction", "spectrum_peak", "hvl1_mm_al",
-        "hvl2_mm_al",     "homogeneity",       "mean_energy_kev", "effective_energy_kev"};
-    for (std::size_t n = 0; n < kNumberCount; ++n)
-        out[numberNames[n]] = numbers[n];
+    for (std::size_t f = 0; f < kFigureCount; ++f)
+        out[py::str(std::string(kFigures[f].key))] = figures[f];
     py::dict usedDict;
     const auto names = UsedNames();
     for (std::size_t n = 0; n < kUsedCount; ++n)

@@ -11,6 +11,7 @@
 
 #include "calculator.h"
 #include "datalocation.h"
+#include "figuretable.h"
 #include "grid.h"
 #include "inputtable.h"
 #include "parallelrows.h"
@@ -108,6 +109,17 @@ PYBIND11_MODULE(_core, m)
     for (const ResultField& f : kResultFields)
         resultFields.append(py::make_tuple(std::string(f.key), std::string(f.labelColumn), std::string(f.unit)));
     m.attr("RESULT_FIELDS") = resultFields;
+    // Every figure of a result, as (key, kind, description, unit, whole number), in table order.
+    py::list figures;
+    for (const FigureField& f : kFigures) {
+        const char* kind = f.kind == FigureKind::Result        ? "result"
+                           : f.kind == FigureKind::Source      ? "source"
+                           : f.kind == FigureKind::Spectrum    ? "spectrum"
+                                                               : "beam_quality";
+        figures.append(py::make_tuple(std::string(f.key), kind, DescriptionEn(f), std::string(f.unit),
+                                      f.format == FigureFormat::Integer));
+    }
+    m.attr("FIGURES") = figures;
 
     m.def("usable_cores", &UsableCores, "The number of processors this process may run on.");
     m.def("energies", [] {

@@ -1,10 +1,14 @@
 #include "pendingquality.h"
 
+#include "calculation.h"
+#include "figuretable.h"
+#include "pythonvalues.h"
+
 namespace py = pybind11;
 
 namespace tavolin {
 
-py::tuple PendingQuality::Compute() const
+py::dict PendingQuality::Compute() const
 {
     std::optional<BeamQuality> quality;
     {
@@ -14,13 +18,15 @@ py::tuple PendingQuality::Compute() const
     return Values(quality);
 }
 
-py::tuple PendingQuality::Values(const std::optional<BeamQuality>& q)
+py::dict PendingQuality::Values(const std::optional<BeamQuality>& quality)
 {
-    if (!q)
-        return py::make_tuple(py::none(), py::none(), py::none(), py::none(), py::none());
-    return py::make_tuple(q->hvl1MmAl, q->hvl2MmAl, q->homogeneity, q->meanEnergyKeV,
-                          q->effectiveEnergyKeV ? py::object(py::float_(*q->effectiveEnergyKeV))
-                                                : py::object(py::none()));
+    FreshOkResult outcome;
+    outcome.quality = quality;
+    py::dict values;
+    for (const FigureField& f : kFigures)
+        if (f.kind == FigureKind::BeamQuality)
+            values[py::str(std::string(f.key))] = FigureObject(f, FigureValue(outcome, f.figure));
+    return values;
 }
 
 }  // namespace tavolin

@@ -21,13 +21,12 @@ public:
     {
     }
 
-    // (hvl1_mm_al, hvl2_mm_al, homogeneity, mean_energy_kev, effective_energy_kev), None for the
-    // effective energy when no energy has the attenuation of HVL1; all None when the spectrum
-    // has no beam quality. Computed with the GIL released.
-    pybind11::tuple Compute() const;
+    // The beam-quality figures of kFigures by key, None for a figure the spectrum lacks.
+    // Computed with the GIL released.
+    pybind11::dict Compute() const;
 
-    // The same tuple for a quality computed already.
-    static pybind11::tuple Values(const std::optional<BeamQuality>& quality);
+    // The same for a quality computed already.
+    static pybind11::dict Values(const std::optional<BeamQuality>& quality);
 
 private:
     Grid spectrum_;

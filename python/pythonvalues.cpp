@@ -30,6 +30,15 @@ ModuleClasses& Classes()
     return classes;
 }
 
+py::object FigureObject(const FigureField& field, const std::optional<double>& value)
+{
+    if (!value)
+        return py::none();
+    if (field.format == FigureFormat::Integer)
+        return py::int_(static_cast<long long>(*value));
+    return py::float_(*value);
+}
+
 std::string Utf8Text(py::handle str, std::string_view key)
 {
     Py_ssize_t size = 0;
@@ -106,7 +115,7 @@ MeasuredUnit Unit(py::handle value)
         if (const auto unit = ParseMeasuredUnit(Utf8Text(value, "unit")))
             return *unit;
     }
-    throw py::value_error("unit: expected \"C/kg\", \"R\" or \"Gy\", got " + Repr(value));
+    throw py::value_error("unit: expected one of " + MeasuredUnitNames(", ") + ", got " + Repr(value));
 }
 
 bool IsMissing(py::handle value)

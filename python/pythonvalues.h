@@ -7,6 +7,7 @@
 #include <pybind11/pybind11.h>
 
 #include "calculation.h"
+#include "figuretable.h"
 
 namespace tavolin {
 
@@ -45,6 +46,10 @@ std::optional<std::string> Measured(pybind11::handle value, MeasuredUnit unit);
 // The message Measured raises for a text that is not a positive number in `unit`; empty when
 // it is one.
 std::string MeasuredTextError(const std::string& text, MeasuredUnit unit, const std::string& shown);
+
+// A figure's value as Python gives it: an int for a whole number, a float else, None for a
+// figure the result lacks.
+pybind11::object FigureObject(const FigureField& field, const std::optional<double>& value);
 
 // The Python classes the module raises and tests against, looked up or created once by the
 // module's initialisation and kept for the life of the process.

@@ -4,11 +4,14 @@ import numpy as np
 
 from . import _core
 
-QUANTITIES = tuple(key for key, _, _ in _core.RESULT_FIELDS)
+# The figures of a result from the calculation's table: (key, kind, description, unit, whole).
+FIGURES = tuple(_core.FIGURES)
+QUANTITIES = tuple(key for key, kind, _, _, _ in FIGURES if kind == "result")
+QUALITY = tuple(key for key, kind, _, _, _ in FIGURES if kind == "beam_quality")
+WHOLE = tuple(key for key, _, _, _, whole in FIGURES if whole)
+NUMBERS = tuple(key for key, _, _, _, whole in FIGURES if not whole)
 LABEL_COLUMNS = tuple(column for _, column, _ in _core.RESULT_FIELDS)
 BOXES = tuple(key for key, _, _ in _core.INPUT_FIELDS)
-QUALITY = ("hvl1_mm_al", "hvl2_mm_al", "homogeneity", "mean_energy_kev", "effective_energy_kev")
-NUMBERS = QUANTITIES + ("exposure_at_1m", "filter_correction", "spectrum_peak") + QUALITY
 USED = BOXES + ("measured_exposure",)
 
 # The units of the numbers used, as the names of the records' columns end: the boxes' units as
@@ -54,12 +57,11 @@ class Result:
         self._values = values
         self._pending = pending
 
-    def _quality(self, index):
+    def _quality(self, name):
         if self._pending is not None:
-            quality = self._pending.compute()
-            self._values.update(zip(QUALITY, quality))
+            self._values.update(self._pending.compute())
             self._pending = None
-        return self._values[QUALITY[index]]
+        return self._values[name]
 
     @property
     def energies_kev(self):
@@ -77,7 +79,7 @@ class Result:
 
     def __getstate__(self):
         if self._pending is not None:
-            self._quality(0)
+            self._quality(QUALITY[0])
         return self._values
 
     def __setstate__(self, values):
@@ -104,28 +106,15 @@ def _dict_property(name, doc):
     return property(lambda self: dict(self._values[name]), doc=doc)
 
 
-_DOCS = {
-    "exposure": "Exposure at 1 m, C/kg.",
-    "air_kerma": "Air kerma at 1 m, Gy.",
-    "water_dose": "Water absorbed dose at 1 m, Gy.",
-    "fluence": "Photon fluence at 1 m, cm^-2.",
-    "energy_fluence": "Energy fluence at 1 m, J/cm^2.",
-    "exposure_at_1m": "Exposure at 1 m in force, C/kg.",
-    "exposure_source": "1: the measured value, 2: the output table.",
-    "filter_correction": "Air kerma behind the user's filtration over that behind the table's reference filtration.",
-    "spectrum_peak": "Largest value of the spectrum.",
+_DOCS = {key: description for key, _, description, _, _ in FIGURES}
+_DOCS.update({
     "spectrum": "Relative photon fluence per 0.5 keV bin (unit sum), over energies_kev (read-only); "
                 "fluence_per_kev is the same in photons cm^-2 keV^-1.",
     "warnings": "The window's warnings, in the order shown.",
     "error": "Why there are no values: an empty str for a computed result (always, from compute(), which "
              "raises instead); for a row of compute_many, the refusal's message or the message compute() "
              "would raise for its arguments.",
-    "hvl1_mm_al": "First half-value layer, mm Al.",
-    "hvl2_mm_al": "Second half-value layer, mm Al.",
-    "homogeneity": "Homogeneity coefficient HVL1 / HVL2.",
-    "mean_energy_kev": "Fluence-weighted mean photon energy, keV.",
-    "effective_energy_kev": "Energy whose aluminium attenuation coefficient is ln 2 / HVL1, keV; None when none has it.",
-}
+})
 _DICT_DOCS = {
     "corrected_texts": "The voltage and inherent-filtration boxes after the limits were applied.",
     "inputs": "The box texts, rectifier (1..3), measured text and unit as read.",
@@ -133,11 +122,11 @@ _DICT_DOCS = {
             "cu (mm), mas (mAs), measured_exposure (C/kg; None when the output table was used).",
     "labels": "The five quantities as the window shows them (\"0.00E+00\"), by the same keys.",
 }
-for _name in QUANTITIES + ("exposure_at_1m", "exposure_source", "filter_correction", "spectrum_peak", "spectrum",
-                           "warnings", "error"):
+for _name in tuple(key for key, _, _, _, _ in FIGURES if key not in QUALITY) + ("spectrum", "warnings", "error"):
     setattr(Result, _name, _value_property(_name, _DOCS[_name]))
-for _index, _name in enumerate(QUALITY):
-    setattr(Result, _name, property(lambda self, i=_index: self._quality(i), doc=_DOCS[_name]))
+for _name in QUALITY:
+    setattr(Result, _name, property(lambda self, name=_name: self._quality(name),
+                                    doc=_DOCS[_name] + " None when the spectrum has none."))
 for _name, _doc in _DICT_DOCS.items():
     setattr(Result, _name, _dict_property(_name, _doc))
 
@@ -222,11 +211,9 @@ class Results:
     def _row(self, k):
         index = np.unravel_index(k, self._shape) if self._shape else ()
         item = lambda a: a[index].item()
-        values = {name: item(self._arrays[name]) for name in NUMBERS + ("exposure_source",)}
-        if values["effective_energy_kev"] != values["effective_energy_kev"]:
-            values["effective_energy_kev"] = None
-        if values["hvl1_mm_al"] != values["hvl1_mm_al"]:
-            for name in QUALITY:
+        values = {name: item(self._arrays[name]) for name, _, _, _, _ in FIGURES}
+        for name in QUALITY:
+            if values[name] != values[name]:
                 values[name] = None
         spectrum = self._arrays["spectrum"]
         values["spectrum"] = None if spectrum is None else spectrum[index]
@@ -331,14 +318,16 @@ class Results:
         for key, array in self._arrays["corrected_texts"].items():
             columns["corrected_" + key] = array
         columns["warnings"] = self.warnings
-        columns["exposure_source"] = self._arrays["exposure_source"]
+        for key in WHOLE:
+            columns[key] = self._arrays[key]
         for key in QUANTITIES:
             columns[key] = self._arrays[key]
         labels = self.labels
         for key, column in zip(QUANTITIES, LABEL_COLUMNS):
             columns[column] = labels[key]
-        for name in NUMBERS[len(QUANTITIES):]:
-            columns[name] = self._arrays[name]
+        for name in NUMBERS:
+            if name not in QUANTITIES:
+                columns[name] = self._arrays[name]
         columns["error"] = self.error
         return columns
 
@@ -378,7 +367,7 @@ def _plain_property(name, doc):
     return property(get, doc=doc)
 
 
-for _name in NUMBERS + ("exposure_source", "spectrum"):
+for _name in NUMBERS + WHOLE + ("spectrum",):
     setattr(Results, _name, _plain_property(_name, f"As Result.{_name}, one per row."))
 for _name in ("corrected_texts", "inputs", "used"):
     setattr(Results, _name, _plain_property(_name, f"As Result.{_name}: a dict of arrays, one element per row."))

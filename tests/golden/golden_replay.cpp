@@ -34,6 +34,8 @@
 #include <vector>
 
 #include "module1.h"
+#include "module1files.h"
+#include "module1dump.h"
 #include "recordingwindow.h"
 
 extern char** environ;
@@ -78,30 +80,9 @@ std::string Hex64(std::uint64_t h)
     return buf;
 }
 
-std::string GridHash(const Grid& g) { return Hex64(RecordingWindow::Hash(g)); }
-
 void DumpState(const Module1& m, const RecordingWindow& w, std::ostream& out)
 {
-    const auto hf = RecordingWindow::HexFloat;
-    out << "scalars RectifierType=" << m.RectifierType << " ExposureSource=" << m.ExposureSource
-        << " ExposureAt1m=" << hf(m.ExposureAt1m) << " FilterCorrection=" << hf(m.FilterCorrection)
-        << " SpectrumPeak=" << hf(m.SpectrumPeak) << '\n'
-        << "results Fluence=" << hf(m.Fluence) << " EnergyFluence=" << hf(m.EnergyFluence)
-        << " AirKerma=" << hf(m.AirKerma) << " Exposure=" << hf(m.Exposure) << " WaterDose=" << hf(m.WaterDose)
-        << '\n';
-    out << "grids PhaseSpectrum=" << GridHash(m.PhaseSpectrum) << " Spectrum=" << GridHash(m.Spectrum)
-        << " SpectrumCopy=" << GridHash(m.SpectrumCopy) << " KermaWeightRef=" << GridHash(m.KermaWeightRef)
-        << " KermaWeightUser=" << GridHash(m.KermaWeightUser) << '\n';
-    // The tables are written once by the loader and only read afterwards: one hash for all nine.
-    std::uint64_t h = RecordingWindow::kHashStart;
-    const auto mix = [&h](const void* data, std::size_t size) { h = RecordingWindow::HashBytes(data, size, h); };
-    for (const Grid* g : {&m.MuW, &m.MuAl, &m.MuCu, &m.MuSpare, &m.MuEnAir, &m.MuEnWater})
-        mix(g->data(), sizeof(double) * g->size());
-    for (const auto& column : m.OutputTable)
-        mix(column.data(), sizeof(double) * column.size());
-    mix(m.RefAl.data(), sizeof(double) * m.RefAl.size());
-    mix(m.RefCu.data(), sizeof(double) * m.RefCu.size());
-    out << "tables MuW,MuAl,MuCu,MuSpare,MuEnAir,MuEnWater,OutputTable,RefAl,RefCu=" << Hex64(h) << '\n';
+    DumpModule1Variables(m, out);
     out << "boxes";
     for (int b = 0; b < 6; ++b)
         out << " [" << RecordingWindow::Escaped(w.Text(static_cast<TextBox>(b))) << ']';
@@ -147,7 +128,7 @@ bool RecordModule(const std::string& dataDir, const std::string& casesPath, std:
             if (f.size() != 2)
                 return bad("case takes an id");
             c = std::make_unique<ModuleCase>();
-            if (auto err = c->m.LoadDataFiles(dataDir))
+            if (auto err = LoadDataFiles(c->m, dataDir))
                 return bad(("data files: " + err->Message()).c_str());
             c->m.ExposureSource = 2;
             c->window.TakeLog();
