@@ -39,8 +39,9 @@ async function launch(extraArgs = []) {
 }
 
 // Opens the page (index.html, or another file of that folder) and waits until the module is
-// instantiated and the data are parsed.
-async function openPage(page, webDir, fileName = 'index.html') {
+// instantiated and the data are parsed. TAVOLIN_PAGE_FILE names the file when the caller does
+// not: the single-file page runs the folder's tests that way.
+async function openPage(page, webDir, fileName = process.env.TAVOLIN_PAGE_FILE || 'index.html') {
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
     page.on('console', (m) => {
