@@ -180,6 +180,22 @@ Calculator::Calculator(const std::optional<std::filesystem::path>& dataDir,
     }
 }
 
+FreshOkResult Calculator::ComputeOutcome(const CalculatorArguments& arguments) const
+{
+    FreshOkRequest in;
+    const auto list = ArgumentList(arguments);
+    for (std::size_t a = 0; a < kArgumentCount; ++a)
+        ReadArgument(a, list[a], in);
+    FreshOkResult o;
+    {
+        const py::gil_scoped_release release;
+        o = ComputeFreshOk(in, *tables_);
+    }
+    if (!o.Computed())
+        RaiseRefused(o.ok);
+    return o;
+}
+
 py::dict Calculator::Compute(const CalculatorArguments& arguments) const
 {
     FreshOkRequest in;

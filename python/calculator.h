@@ -39,6 +39,12 @@ public:
 
     const std::vector<DataFileInUse>& DataFiles() const { return used_; }
 
+    // The tables read, for the room calibration and the entrance dose.
+    const DataFileSet& Tables() const { return *tables_; }
+
+    // One computation with its beam quality, as the calculation gives it; raises as Compute.
+    FreshOkResult ComputeOutcome(const CalculatorArguments& arguments) const;
+
     // One computation, as a dict of the Result's values; raises ValueError for an argument the
     // window cannot be given and tavolin.Refused for a refused computation. The beam quality is
     // left to the "quality" entry, a PendingQuality that computes it when asked.

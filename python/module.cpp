@@ -18,6 +18,7 @@
 #include "pendingquality.h"
 #include "pythonvalues.h"
 #include "resultformat.h"
+#include "roomdose.h"
 #include "textarray.h"
 #include "version.h"
 
@@ -169,4 +170,5 @@ PYBIND11_MODULE(_core, m)
                  return c.ComputeMany(Arguments(kv, angle, inherent, al, cu, mas, rectifier, measured, unit), threads,
                                       spectra);
              });
+    RegisterPatientDose(m);
 }

@@ -28,11 +28,12 @@ import os as _os
 from . import _core
 from .results import Result, Results
 
-__all__ = ["Calculator", "Result", "Results", "Refused", "DataFileError"]
+__all__ = ["Calculator", "Result", "Results", "Refused", "DataFileError", "backscatter_factor"]
 __version__ = _core.version
 
 DataFileError = _core.DataFileError
 Refused = _core.Refused
+backscatter_factor = _core.backscatter_factor
 
 _COMPUTE_DOC = """One press of OK in a freshly started window; gives a Result.
 
@@ -134,6 +135,21 @@ class Calculator:
         out = self._core.compute_many(kv, angle, inherent, al, cu, mas, rectifier, measured, unit, count,
                                       bool(spectra))
         return Results._from_core(out)
+
+    def _forward(name):
+        method = getattr(_core.Calculator, name)
+
+        def forwarded(self, *args, **kwargs):
+            return getattr(self._core, name)(*args, **kwargs)
+
+        forwarded.__name__ = name
+        forwarded.__doc__ = method.__doc__
+        return forwarded
+
+    # The room calibration and the entrance dose, on the same data files.
+    for _name in ("fit_filtration", "room_output_table", "qa_comparison", "patient_dose", "exam_table"):
+        locals()[_name] = _forward(_name)
+    del _forward, _name
 
     compute.__doc__ = _COMPUTE_DOC
     compute_many.__doc__ = _COMPUTE_MANY_DOC
