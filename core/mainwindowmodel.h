@@ -83,9 +83,9 @@ public:
     std::optional<BeamQualityView> BeamQualityOfChart();
 
     // The inputs, exposure and results of the OK that produced the spectrum on the chart.
-    const std::optional<SpectrumProvenance>& LastOk() const { return lastOk_; }
+    const std::optional<OkRecord>& LastOk() const { return lastOk_; }
     // The measured value as the dialog last accepted it ("2 R"), while it is the one in force.
-    const std::string& MeasuredEntry() const { return measuredEntry_; }
+    std::string MeasuredEntry() const { return measured_.MeasuredText(); }
     const MeasuredDialogModel& MeasuredDialog() const { return dialog_; }
 
 private:
@@ -99,8 +99,8 @@ private:
     Window& window_;
     MeasuredDialogModel dialog_;
     bool chartMenuEnabled_ = false;
-    std::optional<SpectrumProvenance> lastOk_;
-    std::string measuredEntry_;
+    std::optional<OkRecord> lastOk_;
+    OkInputs measured_;  // the entry the dialog last accepted and its unit, while it is in force
     std::string dataFilesText_;
     // The result labels as last written: blank, or the formatted results of the OK in force.
     std::array<std::string, kResultLabelCount> labels_{};

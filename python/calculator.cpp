@@ -54,7 +54,7 @@ const char* ReasonName(RefusalReason reason)
     throw py::error_already_set();
 }
 
-[[noreturn]] void RaiseRefused(const OkResult& ok)
+[[noreturn]] void RaiseRefused(const OkOutcome& ok)
 {
     py::object error = py::reinterpret_borrow<py::object>(Classes().refused)(ok.refusal->message);
     error.attr("message") = ok.refusal->message;
@@ -82,7 +82,7 @@ std::array<py::object, kArgumentCount> ArgumentList(const CalculatorArguments& a
 }
 
 // Reads argument `a` of a row into `in`; raises as Compute would.
-void ReadArgument(std::size_t a, py::handle value, FreshOkRequest& in)
+void ReadArgument(std::size_t a, py::handle value, OkInputs& in)
 {
     if (a < kTextBoxCount)
         in.texts[Index(kInputFields[a].box)] = BoxText(value, kInputFields[a].key);
@@ -96,12 +96,12 @@ void ReadArgument(std::size_t a, py::handle value, FreshOkRequest& in)
 
 // The numbers the calculation used, after the limits, in the boxes' units, by key.
 constexpr std::size_t kUsedCount = kTextBoxCount + 1;
-std::array<double, kUsedCount> UsedNumbers(const FreshOkResult& o)
+std::array<double, kUsedCount> UsedNumbers(const OkOutcome& o)
 {
     std::array<double, kUsedCount> used{};
     for (std::size_t a = 0; a < kTextBoxCount; ++a)
-        used[a] = TextToNumber(o.ok.texts[Index(kInputFields[a].box)]);
-    used[kTextBoxCount] = o.exposureSource == 1 ? o.ok.exposureAt1m : kNaN;
+        used[a] = TextToNumber(o.texts[Index(kInputFields[a].box)]);
+    used[kTextBoxCount] = o.inputs.exposureSource == 1 ? o.exposureAt1m : kNaN;
     return used;
 }
 
@@ -180,36 +180,37 @@ Calculator::Calculator(const std::optional<std::filesystem::path>& dataDir,
     }
 }
 
-FreshOkResult Calculator::ComputeOutcome(const CalculatorArguments& arguments) const
+OkOutcome Calculator::ComputeOutcome(const CalculatorArguments& arguments) const
 {
-    FreshOkRequest in;
+    OkInputs in;
     const auto list = ArgumentList(arguments);
     for (std::size_t a = 0; a < kArgumentCount; ++a)
         ReadArgument(a, list[a], in);
-    FreshOkResult o;
+    OkOutcome o;
     {
         const py::gil_scoped_release release;
-        o = ComputeFreshOk(in, *tables_);
+        in.AcceptMeasured();
+        o = ComputeOk(in, *tables_);
     }
     if (!o.Computed())
-        RaiseRefused(o.ok);
+        RaiseRefused(o);
     return o;
 }
 
 py::dict Calculator::Compute(const CalculatorArguments& arguments) const
 {
-    FreshOkRequest in;
-    in.withBeamQuality = false;
+    OkInputs in;
     const auto list = ArgumentList(arguments);
     for (std::size_t a = 0; a < kArgumentCount; ++a)
         ReadArgument(a, list[a], in);
-    FreshOkResult o;
+    OkOutcome o;
     {
         const py::gil_scoped_release release;
-        o = ComputeFreshOk(in, *tables_);
+        in.AcceptMeasured();
+        o = ComputeOk(in, *tables_, nullptr, false);
     }
     if (!o.Computed())
-        RaiseRefused(o.ok);
+        RaiseRefused(o);
 
     py::dict d;
     for (const FigureField& f : kFigures)
@@ -217,11 +218,11 @@ py::dict Calculator::Compute(const CalculatorArguments& arguments) const
             d[py::str(std::string(f.key))] = FigureObject(f, FigureValue(o, f.figure));
     py::dict labels;
     for (const ResultField& f : kResultFields)
-        labels[py::str(std::string(f.key))] = o.ok.labels[Index(f.label)];
-    d["spectrum"] = ReadOnlySpectrum(o.ok.spectrum.spectrum);
-    d["warnings"] = py::cast(o.ok.warnings);
-    d["corrected_texts"] = py::dict("kv"_a = o.ok.texts[Index(TextBox::Text1)],
-                                    "inherent"_a = o.ok.texts[Index(TextBox::Text2)]);
+        labels[py::str(std::string(f.key))] = o.labels[Index(f.label)];
+    d["spectrum"] = ReadOnlySpectrum(o.spectrum.spectrum);
+    d["warnings"] = py::cast(o.warnings);
+    d["corrected_texts"] = py::dict("kv"_a = o.texts[Index(TextBox::Text1)],
+                                    "inherent"_a = o.texts[Index(TextBox::Text2)]);
     py::dict inputs;
     for (const InputField& f : kInputFields)
         inputs[py::str(std::string(f.key))] = in.texts[Index(f.box)];
@@ -236,22 +237,22 @@ py::dict Calculator::Compute(const CalculatorArguments& arguments) const
         used[py::str(names[n])] = std::isnan(numbers[n]) ? py::object(py::none()) : py::object(py::float_(numbers[n]));
     d["used"] = used;
     d["labels"] = labels;
-    d["quality"] = PendingQuality(o.ok.spectrum.spectrum, tables_);
+    d["quality"] = PendingQuality(o.spectrum.spectrum, tables_);
     return d;
 }
 
 double Calculator::TimeCalculation(const CalculatorArguments& arguments, long count, bool withBeamQuality) const
 {
-    FreshOkRequest in;
-    in.withBeamQuality = withBeamQuality;
+    OkInputs in;
     const auto list = ArgumentList(arguments);
     for (std::size_t a = 0; a < kArgumentCount; ++a)
         ReadArgument(a, list[a], in);
+    in.AcceptMeasured();
     const py::gil_scoped_release release;
     const auto start = std::chrono::steady_clock::now();
     double sink = 0;
     for (long k = 0; k < count; ++k)
-        sink += ComputeFreshOk(in, *tables_).ok.quantities.exposure;
+        sink += ComputeOk(in, *tables_, nullptr, withBeamQuality).quantities.exposure;
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     // The sum keeps the loop from being optimised away.
     return sink == -1 ? 0 : elapsed.count();
@@ -291,7 +292,7 @@ py::dict Calculator::ComputeMany(const CalculatorArguments& arguments, int threa
     // A single value is read once and raises; the values of the rows are read here, the
     // numbers on the threads.
     std::array<Column, kArgumentCount> columns;
-    FreshOkRequest common;
+    OkInputs common;
     const auto flat = [&](const py::object& array) { return numpy.attr("broadcast_to")(array, shape).attr("ravel")(); };
     for (std::size_t a : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4},
                           std::size_t{5}, kRectifierArgument, kUnitArgument, kMeasuredArgument}) {
@@ -328,7 +329,7 @@ py::dict Calculator::ComputeMany(const CalculatorArguments& arguments, int threa
         for (std::size_t k = 0; k < rows; ++k) {
             if (a == kMeasuredArgument && units.kind == Column::Kind::Values && units.errors.count(k))
                 continue;
-            FreshOkRequest in;
+            OkInputs in;
             if (a == kMeasuredArgument && units.kind == Column::Kind::Values)
                 in.unit = static_cast<MeasuredUnit>(units.codes[k]);
             else
@@ -394,7 +395,7 @@ py::dict Calculator::ComputeMany(const CalculatorArguments& arguments, int threa
                 u[n][k] = kNaN;
             noValues();
         };
-        FreshOkRequest in = common;
+        OkInputs in = common;
         for (std::size_t a = 0; a < kArgumentCount; ++a) {
             const Column& c = columns[a];
             if (c.kind == Column::Kind::Single)
@@ -427,31 +428,32 @@ py::dict Calculator::ComputeMany(const CalculatorArguments& arguments, int threa
                 return fail(static_cast<int>(a), nullptr);
             in.texts[Index(kInputFields[a].box)] = FormatShortest(x);
         }
-        const FreshOkResult o = ComputeFreshOk(in, tables);
+        in.AcceptMeasured();
+        const OkOutcome o = ComputeOk(in, tables);
         const auto numbersUsed = UsedNumbers(o);
         for (std::size_t n = 0; n < kUsedCount; ++n)
             u[n][k] = numbersUsed[n];
-        const std::string& kv = o.ok.texts[Index(TextBox::Text1)];
-        const std::string& inherent = o.ok.texts[Index(TextBox::Text2)];
+        const std::string& kv = o.texts[Index(TextBox::Text1)];
+        const std::string& inherent = o.texts[Index(TextBox::Text2)];
         const bool kvChanged = kv != in.texts[Index(TextBox::Text1)];
         const bool inherentChanged = inherent != in.texts[Index(TextBox::Text2)];
-        if (!o.ok.warnings.empty() || !o.Computed() || kvChanged || inherentChanged) {
+        if (!o.warnings.empty() || !o.Computed() || kvChanged || inherentChanged) {
             note = std::make_unique<RowNote>();
             note->ran = true;
-            note->warnings = o.ok.warnings;
+            note->warnings = o.warnings;
             if (kvChanged)
                 note->correctedKv = kv;
             if (inherentChanged)
                 note->correctedInherent = inherent;
         }
         if (!o.Computed()) {
-            note->error = o.ok.refusal->message;
+            note->error = o.refusal->message;
             return noValues();
         }
         for (std::size_t f = 0; f < kFigureCount; ++f)
             SetFigure(kFigures[f], figureData[f], k, FigureValue(o, kFigures[f].figure));
         if (spectra)
-            std::copy(o.ok.spectrum.spectrum.begin() + 1, o.ok.spectrum.spectrum.end(), spectrumData + k * kBinCount);
+            std::copy(o.spectrum.spectrum.begin() + 1, o.spectrum.spectrum.end(), spectrumData + k * kBinCount);
     };
     ForEachRowInterruptibly(rows, threads, row);
 
@@ -462,7 +464,7 @@ py::dict Calculator::ComputeMany(const CalculatorArguments& arguments, int threa
             continue;
         const auto a = static_cast<std::size_t>(note->failedArgument);
         const Column& c = columns[a];
-        FreshOkRequest in;
+        OkInputs in;
         if (columns[kUnitArgument].kind == Column::Kind::Values)
             in.unit = static_cast<MeasuredUnit>(columns[kUnitArgument].codes[k]);
         else

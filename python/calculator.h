@@ -43,7 +43,7 @@ public:
     const DataFileSet& Tables() const { return *tables_; }
 
     // One computation with its beam quality, as the calculation gives it; raises as Compute.
-    FreshOkResult ComputeOutcome(const CalculatorArguments& arguments) const;
+    OkOutcome ComputeOutcome(const CalculatorArguments& arguments) const;
 
     // One computation, as a dict of the Result's values; raises ValueError for an argument the
     // window cannot be given and tavolin.Refused for a refused computation. The beam quality is

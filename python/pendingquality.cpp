@@ -20,7 +20,7 @@ py::dict PendingQuality::Compute() const
 
 py::dict PendingQuality::Values(const std::optional<BeamQuality>& quality)
 {
-    FreshOkResult outcome;
+    OkOutcome outcome;
     outcome.quality = quality;
     py::dict values;
     for (const FigureField& f : kFigures)

@@ -180,7 +180,7 @@ void RegisterPatientDose(py::module_& m)
                  a.rectifier = rectifier;
                  a.measured = measured;
                  a.unit = unit;
-                 const FreshOkResult outcome = c.ComputeOutcome(a);
+                 const OkOutcome outcome = c.ComputeOutcome(a);
                  PatientGeometry g;
                  g.focusSkinCm = OptionalFloat(fsd, "fsd");
                  g.focusDetectorCm = OptionalFloat(fdd, "fdd");
@@ -189,7 +189,7 @@ void RegisterPatientDose(py::module_& m)
                  g.fieldHeightCm = fieldH;
                  g.fieldAtCm = OptionalFloat(fieldAt, "field_at");
                  g.measuredHvl1MmAl = OptionalFloat(hvl1, "hvl1");
-                 const auto& ok = outcome.ok;
+                 const OkOutcome& ok = outcome;
                  const PatientDoseOutcome d =
                      ComputePatientDose(ok.settings.kVp, ok.quantities.airKerma, ok.spectrum.spectrum,
                                         outcome.quality ? outcome.quality->hvl1MmAl : 0, g, c.Tables().attenuation);
