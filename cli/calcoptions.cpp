@@ -44,6 +44,8 @@ X 線管の条件から、焦点から 1 m の照射線量・空気カーマ・�
   --batch FILE       CSV の各行を計算する
   --jobs N           --batch の行を N スレッドで計算する（0 は使えるすべてのコア、既定 1）
   --help             この説明
+  --help-room        部屋の QA 測定からの校正（--fit-hvl, --room-output, --qa）と
+                     検査一覧の入射表面線量（--exams）の説明
 
 終了コード: 0 成功, 2 使い方の誤りかデータファイルの読み込み失敗, 3 計算できない入力
 )";
@@ -119,23 +121,23 @@ bool ParseInto(const std::vector<std::string>& args, CalcOptions& options, std::
             if (name == "--" + std::string(f.key))
                 box = &f;
         if (box) {
-            if (!value(options.texts[Index(box->box)]))
+            if (!value(options.inputs.texts[Index(box->box)]))
                 return false;
         } else if (name == "--rectifier") {
             if (!value(v))
                 return false;
-            if (!ParseRectifier(v, options.rectifier)) {
+            if (!ParseRectifier(v, options.inputs.rectifierType)) {
                 error = "--rectifier は 1, 2, 3 のいずれかです: \"" + v + "\"";
                 return false;
             }
         } else if (name == "--measured") {
             if (!value(v))
                 return false;
-            options.measured = v;
+            options.inputs.measured = v;
         } else if (name == "--unit") {
             if (!value(v))
                 return false;
-            if (!ParseUnit(v, options.unit)) {
+            if (!ParseUnit(v, options.inputs.unit)) {
                 error = "--unit は " + MeasuredUnitNames(", ") + " のいずれかです: \"" + v + "\"";
                 return false;
             }
@@ -185,7 +187,7 @@ bool ParseInto(const std::vector<std::string>& args, CalcOptions& options, std::
         error = "--spectrum-comments は --spectrum と共に使います";
         return false;
     }
-    if (options.unitGiven && !options.measured && !options.batchFile) {
+    if (options.unitGiven && !options.inputs.measured && !options.batchFile) {
         error = "--unit は --measured と共に使います";
         return false;
     }
