@@ -189,7 +189,7 @@ void RegisterPatientDose(py::module_& m)
                  g.fieldHeightCm = fieldH;
                  g.fieldAtCm = OptionalFloat(fieldAt, "field_at");
                  g.measuredHvl1MmAl = OptionalFloat(hvl1, "hvl1");
-                 const auto& ok = r.outcome.ok;
+                 const auto& ok = r.outcome;
                  const PatientDoseOutcome d =
                      ComputePatientDose(ok.settings.kVp, ok.quantities.airKerma, ok.spectrum.spectrum,
                                         r.outcome.quality ? r.outcome.quality->hvl1MmAl : 0, g, c.Tables().attenuation);
