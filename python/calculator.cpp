@@ -158,6 +158,8 @@ Result Calculator::Compute(const CalculatorArguments& arguments) const
     }
     if (!r.outcome.Computed())
         RaiseRefused(r.outcome);
+    r.tables = tables_;
+    r.dataFiles = used_;
     return r;
 }
 

@@ -19,6 +19,9 @@ namespace tavolin {
 // The result of one computation; its inputs are what the arguments gave.
 struct Result {
     OkOutcome outcome;
+    // The tables and data files it was computed with, for the spectrum's exports.
+    std::shared_ptr<const DataFileSet> tables;
+    std::vector<DataFileLocation> dataFiles;
 };
 
 // The arguments of compute and compute_many, as Python objects: the six boxes in the order of

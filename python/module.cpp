@@ -11,6 +11,7 @@
 #include "calculator.h"
 #include "roomdose.h"
 #include "datalocation.h"
+#include "export.h"
 #include "grid.h"
 #include "inputtable.h"
 #include "pythonvalues.h"
@@ -285,4 +286,5 @@ PYBIND11_MODULE(tavolin, m)
              "cu"_a = 0, "mas"_a = 1, "rectifier"_a = "constant", "measured"_a = py::none(), "unit"_a = "C/kg",
              "threads"_a = py::none());
     RegisterPatientDose(m);
+    RegisterSpectrumExport(m);
 }
