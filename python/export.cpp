@@ -19,18 +19,6 @@ namespace tavolin {
 
 namespace {
 
-constexpr const char* kExportDoc = R"(Writes the spectrum as the photon source of a Monte Carlo code.
-
-format: a key of tavolin.formats (e.g. "egsnrc", "mcnp", "geant4-user", "topas", "spekpy").
-path: the file to write (str or path-like); None returns the text instead.
-
-Each file holds the spectrum in the code's units and bin convention (each 0.5 keV slot is a bin
-centred on its energy, the top edge clipped at the kVp) and a header in the code's comment syntax:
-the program and version, the data files with their SHA-256, every input, the exposure source,
-and the photon fluence and air kerma per mAs at 1 m, HVL1 and HVL2. Gy per mAs = Gy per source
-photon x fluence_per_mas x the field's area at 1 m (cm^2).
-)";
-
 constexpr const char* kBeamQualityDoc = R"(The beam quality of a measured or external spectrum.
 
 energies: photon energies (keV unless energy_unit is "MeV" or "eV"), increasing, at most 150 keV.
@@ -104,24 +92,33 @@ void RegisterSpectrumExport(py::module_& m)
 {
     py::list formats;
     for (const SpectrumFormat& f : kSpectrumFormats)
-        formats.append(py::dict("key"_a = std::string(f.key), "name"_a = std::string(f.name),
-                                "extension"_a = std::string(f.extension)));
+        formats.append(py::make_tuple(std::string(f.key), std::string(f.name), std::string(f.extension)));
     m.attr("formats") = formats;
 
-    py::object result = m.attr("Result");
-    result.attr("export") = py::cpp_function(
-        [](const Result& r, const std::string& format, const py::object& path) -> py::object {
+    py::object calculator = m.attr("Calculator");
+    // The OK of a Result again, from the inputs it records, and its spectrum in a format: the
+    // text, or nothing after writing it to `path`.
+    calculator.attr("export_spectrum") = py::cpp_function(
+        [](const Calculator& c, const py::dict& inputs, const std::string& format, const py::object& path) -> py::object {
             if (!FindSpectrumFormat(format))
                 throw py::value_error("format: expected one of " + SpectrumFormatKeys() + ", got \"" + format + "\"");
+            CalculatorArguments a;
+            for (std::size_t k = 0; k < kTextBoxCount; ++k)
+                a.boxes[k] = inputs[py::str(std::string(kInputFields[k].key))];
+            a.rectifier = inputs["rectifier"];
+            a.measured = inputs["measured"];
+            a.unit = inputs["unit"];
+            const OkOutcome ok = c.ComputeOutcome(a);
             std::vector<DataFileRecord> files;
-            for (const DataFileLocation& f : r.dataFiles)
-                files.push_back({f.name, f.path ? f.path->string() : std::string(), f.sha256});
-            const auto text = ExportSpectrum(MakeSpectrumExport(r.outcome, *r.tables, files), format);
+            for (const DataFileInUse& f : c.DataFiles())
+                files.push_back({f.location.name, f.location.path ? f.location.path->string() : std::string(),
+                                 f.location.sha256});
+            const auto text = ExportSpectrum(MakeSpectrumExport(ok, c.Tables(), files), format);
             if (!text)
                 throw py::value_error("the spectrum has no bin to export");
             if (path.is_none())
                 return py::str(*text);
-            const std::string name = py::str(py::module_::import("os").attr("fspath")(path));
+            const std::string name = py::str(path);
             std::ofstream out(name, std::ios::binary);
             out << *text;
             out.close();
@@ -131,24 +128,12 @@ void RegisterSpectrumExport(py::module_& m)
             }
             return py::none();
         },
-        py::name("export"), py::is_method(result), "format"_a, "path"_a = py::none(), kExportDoc);
-
-    py::object calculator = m.attr("Calculator");
+        py::name("export_spectrum"), py::is_method(calculator), "inputs"_a, "format"_a, "path"_a = py::none());
     calculator.attr("beam_quality") = py::cpp_function(
         [](const Calculator& c, const py::object& energies, const py::object& fluence, const std::string& kind,
            const std::string& unit) { return BeamQualityOf(c, energies, fluence, kind, unit); },
         py::name("beam_quality"), py::is_method(calculator), "energies"_a, "fluence"_a, py::kw_only(),
         "fluence_per"_a = "per-bin", "energy_unit"_a = "keV", kBeamQualityDoc);
-    m.def(
-        "beam_quality",
-        [calculator](const py::object& energies, const py::object& fluence, const std::string& kind,
-                     const std::string& unit, const py::object& dataDir) {
-            const py::object c = calculator(dataDir);
-            return BeamQualityOf(c.cast<const Calculator&>(), energies, fluence, kind, unit);
-        },
-        "energies"_a, "fluence"_a, py::kw_only(), "fluence_per"_a = "per-bin", "energy_unit"_a = "keV",
-        "data_dir"_a = py::none(),
-        (std::string(kBeamQualityDoc) + "\nThe data files are looked up as Calculator(data_dir) does.\n").c_str());
 }
 
 }  // namespace tavolin

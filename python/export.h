@@ -4,9 +4,10 @@
 
 namespace tavolin {
 
-// Adds the spectrum's exports to the module: the `formats` list, Result.export(format, path),
-// Calculator.beam_quality and the module's beam_quality(energies, fluence). Called by the
-// module's initialisation after Result and Calculator are defined.
+// Adds the spectrum's exports to the module: `formats` (key, name, extension of each), and the
+// Calculator methods export_spectrum (a Result's OK again from its inputs, in a format) and
+// beam_quality (of a measured or external spectrum). Called by the module's initialisation
+// after Calculator is defined.
 void RegisterSpectrumExport(pybind11::module_& m);
 
 }  // namespace tavolin

@@ -32,6 +32,13 @@ def test_export_writes_what_tavolin_calc_writes(calc, tmp_path):
         assert r.export(f["key"]) == mine.read_text(encoding="ascii"), f["key"]
 
 
+def test_any_result_exports_through_its_calculator(calc, tmp_path):
+    row = calc.compute_many(kv=[80, 95], al=1.5, rectifier=2)[1]
+    with pytest.raises(ValueError, match="calculator.export"):
+        row.export("egsnrc")
+    assert calc.export(row, "egsnrc") == calc.compute(kv=95, al=1.5, rectifier=2).export("egsnrc")
+
+
 def test_export_refuses_an_unknown_format(calc, tmp_path):
     with pytest.raises(ValueError, match="egsnrc"):
         calc.compute().export("csv", tmp_path / "x")
