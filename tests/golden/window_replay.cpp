@@ -43,6 +43,7 @@
 #include "module1.h"
 #include "module1dump.h"
 #include "pushbutton.h"
+#include "recordcompare.h"
 #include "recordingwindow.h"
 #include "spectrumchart.h"
 #include "uitestsupport.h"
@@ -330,7 +331,12 @@ int main(int argc, char** argv)
         std::cout << "window_replay: identical to " << checkPath << '\n';
         return 0;
     }
+    // The record was made with the kernel's x86-64-v3 code (recordcompare.h).
+    const std::string recordedKernel = "x86-64-v3";
+    const RecordComparison comparison = ComparisonFor(recordedKernel);
+    std::cout << "window_replay: " << DescribeComparison(comparison, recordedKernel) << '\n';
     // The first differing line with its case.
+    bool differs = false;
     std::istringstream a(g.str()), b(record.str());
     std::string la, lb, caseLine;
     for (int n = 1;; ++n) {
@@ -339,12 +345,15 @@ int main(int argc, char** argv)
             break;
         if (hb && lb.rfind("case ", 0) == 0)
             caseLine = lb;
-        if (!ha || !hb || la != lb) {
+        if (!ha || !hb || !LinesMatch(la, lb, comparison)) {
             std::cout << "window_replay: differs from " << checkPath << " at line " << n << " (" << caseLine
                       << ")\n  recorded:   " << (ha ? la : "(end)") << "\n  this build: " << (hb ? lb : "(end)")
                       << '\n';
+            differs = true;
             break;
         }
     }
-    return 1;
+    if (!differs)
+        std::cout << "window_replay: close to " << checkPath << '\n';
+    return differs ? 1 : 0;
 }
