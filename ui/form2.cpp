@@ -403,7 +403,8 @@ bool Form2::Load(const FoundDataFiles& found)
     }
     module1_.AdoptDataFiles(found.files);
     const auto path = [](const DataFileLocation& f) { return f.path ? f.path->string() : f.name; };
-    model_.Start({path(found.attenuation), path(found.output), IsShippedOutputTable(found.output.sha256)});
+    model_.Start({path(found.attenuation), path(found.output), path(found.output),
+                  IsShippedOutputTable(found.output.sha256)});
     // The first stop of the Tab order has the focus when the window first shows.
     Picture3->setFocus(Qt::OtherFocusReason);
     return true;
