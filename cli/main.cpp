@@ -10,6 +10,7 @@
 #include "datafiles.h"
 #include "datalocation.h"
 #include "report.h"
+#include "roomcommands.h"
 #include "spectrumcsv.h"
 
 namespace {
@@ -72,6 +73,13 @@ bool LoadTables(const CalcOptions& options, const char* argv0, FoundDataFiles& f
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (IsRoomCommand(args)) {
+        return RunRoomCommand(args, std::cout, std::cerr, [&](const std::optional<std::string>& dir, FoundDataFiles& found) {
+            CalcOptions options;
+            options.dataDir = dir;
+            return LoadTables(options, argv[0], found);
+        });
+    }
     CalcOptions options;
     if (const auto error = ParseCalcOptions(args, options)) {
         std::cerr << "tavolin-calc: " << *error << "\n\"tavolin-calc --help\" で使い方を表示します。\n";

@@ -61,8 +61,9 @@ function(tavolin_part_off part caption how)
 endfunction()
 
 # What the browser version needs: clang 14 and wasm-ld for wasm32-wasi, Debian's WASI sysroot
-# under /usr (as cmake/wasm32-wasi.cmake uses it) with libc++ and the compiler-rt builtins, and
-# Node.js 18 or later, which assembles the page. Fills `missing`.
+# under /usr (as cmake/wasm32-wasi.cmake uses it) with libc++ and the compiler-rt builtins,
+# binaryen's wasm2js, which makes the page's JavaScript fallback, and Node.js 18 or later, which
+# assembles the page. Fills `missing`.
 function(tavolin_find_web_tools missing)
     set(lacking)
     find_program(TAVOLIN_NODE NAMES node nodejs)
@@ -83,6 +84,10 @@ function(tavolin_find_web_tools missing)
     find_program(TAVOLIN_WASM_LD NAMES wasm-ld-14 wasm-ld)
     if(NOT TAVOLIN_WASM_LD OR NOT EXISTS "${TAVOLIN_WASM_LD}")
         list(APPEND lacking "wasm-ld (lld-14)")
+    endif()
+    find_program(TAVOLIN_WASM2JS NAMES wasm2js)
+    if(NOT TAVOLIN_WASM2JS OR NOT EXISTS "${TAVOLIN_WASM2JS}")
+        list(APPEND lacking "wasm2js (binaryen)")
     endif()
     set(sysroot_lib /usr/lib/wasm32-wasi)
     foreach(pair "libc.a|wasi-libc" "crt1-reactor.o|wasi-libc" "libc++.a|libc++-14-dev-wasm32"

@@ -335,7 +335,9 @@ RoomOutputOutcome MakeRoomOutputTable(const RoomOutputRequest& request, const Da
     for (const OutputMeasurement& x : m) {
         if (!measured.empty())
             measured += ", ";
-        measured += FormatShortest(x.kVp) + " kV " + FormatShortest(x.airKermaGyPerMAs * 1e6) + " uGy/mAs";
+        char uGy[32];
+        std::snprintf(uGy, sizeof uGy, "%.6g", x.airKermaGyPerMAs * 1e6);
+        measured += FormatShortest(x.kVp) + " kV " + uGy + " uGy/mAs";
     }
     std::string text = OneLine("Room output table of " + request.room + ", measured " + request.date + ": air kerma per mAs free in air at " +
                                FormatShortest(request.distanceCm) + " cm, total filtration " +

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "emissionkernel.h"
+#include "figuretable.h"
 #include "physicalconstants.h"
 #include "resultformat.h"
 #include "spectrummodel.h"
@@ -97,8 +98,6 @@ std::vector<std::string> ColumnsOf(std::string_view key)
             "(bin content / 0.5 keV); the K-line part of it"};
 }
 
-std::string Short(double v) { return Printf("%.6g", v); }
-
 // The header, line by line, without the comment mark.
 std::vector<std::string> HeaderLines(const SpectrumExport& e, const SpectrumFormat& format)
 {
@@ -134,22 +133,19 @@ std::vector<std::string> HeaderLines(const SpectrumExport& e, const SpectrumForm
     const Quantities& q = p.quantities;
     const double mAs = e.settings.mAs;
     const auto perMas = [mAs](double v) { return mAs > 0 ? FormatShortest(v / mAs) : std::string("n/a"); };
-    h.push_back("at 1 m from the focus, free in air, for " + FormatShortest(mAs) + " mAs:");
-    h.push_back("  photon fluence = " + FormatShortest(q.fluence) + " cm^-2");
-    h.push_back("  photon fluence per mAs = " + perMas(q.fluence) + " cm^-2 mAs^-1");
-    h.push_back("  air kerma = " + FormatShortest(q.airKerma) + " Gy");
-    h.push_back("  air kerma per mAs = " + perMas(q.airKerma) + " Gy mAs^-1");
-    h.push_back("  air kerma per photon fluence = " + FormatShortest(e.kermaPerFluence) + " Gy cm^2");
-    h.push_back("    (the spectrum's mean of mu_en/rho(air) * E)");
-    h.push_back("  energy fluence = " + FormatShortest(q.energyFluence) + " J cm^-2");
-    h.push_back("  water absorbed dose = " + FormatShortest(q.waterDose) + " Gy");
-    if (e.quality) {
-        const BeamQuality& b = *e.quality;
-        h.push_back("beam quality: HVL1 = " + Short(b.hvl1MmAl) + " mm Al, HVL2 = " + Short(b.hvl2MmAl) + " mm Al,");
-        h.push_back("  homogeneity = " + Short(b.homogeneity) + ", mean energy = " + Short(b.meanEnergyKeV) + " keV,");
-        h.push_back("  effective energy = " +
-                    (b.effectiveEnergyKeV ? Short(*b.effectiveEnergyKeV) + " keV" : std::string("none")));
+    h.push_back("figures of the OK, at 1 m from the focus, free in air, for " + FormatShortest(mAs) + " mAs:");
+    for (const FigureField& f : kFigures) {
+        const auto& v = e.figures[Index(f.figure)];
+        if (f.kind == FigureKind::Source || !v)
+            continue;
+        h.push_back("  " + std::string(f.key) + " = " + FormatShortest(*v) + (f.unit.empty() ? "" : " ") +
+                    std::string(f.unit) + " (" + std::string(f.captionEn) + ")");
     }
+    h.push_back("per mAs, and per photon:");
+    h.push_back("  fluence_per_mas = " + perMas(q.fluence) + " cm^-2 mAs^-1");
+    h.push_back("  air_kerma_per_mas = " + perMas(q.airKerma) + " Gy mAs^-1");
+    h.push_back("  air_kerma_per_fluence = " + FormatShortest(e.kermaPerFluence) + " Gy cm^2");
+    h.push_back("    (the spectrum's mean of mu_en/rho(air) * E)");
     h.push_back("Gy per mAs = Gy per source photon x source photons per mAs, where");
     h.push_back("  source photons per mAs = photon fluence per mAs x field area at 1 m");
     h.push_back("  (cm^2); a point source into W sr: fluence per mAs x W x 1e4 cm^2");
@@ -325,8 +321,8 @@ std::string Gate10(const SpectrumExport& e, const std::vector<SpectrumBin>& bins
     t += "import opengate as gate\n\n";
     t += "MeV = gate.g4_units.MeV\n\n";
     t += "# photon fluence (cm^-2) and air kerma (Gy) per mAs at 1 m from the focus\n";
-    t += "fluence_per_mAs_at_1m = " + (mAs > 0 ? FormatShortest(q.fluence / mAs) : std::string("None")) + "\n";
-    t += "air_kerma_per_mAs_at_1m = " + (mAs > 0 ? FormatShortest(q.airKerma / mAs) : std::string("None")) + "\n\n";
+    t += "fluence_per_mas_at_1m = " + (mAs > 0 ? FormatShortest(q.fluence / mAs) : std::string("None")) + "\n";
+    t += "air_kerma_per_mas_at_1m = " + (mAs > 0 ? FormatShortest(q.airKerma / mAs) : std::string("None")) + "\n\n";
     t += "spectrum_energy_bin_edges_MeV = " + PythonList(edges) + "\n";
     t += "spectrum_weights = " + PythonList(weights) + "\n\n";
     t += "def set_spectrum(source):\n";
@@ -487,6 +483,8 @@ SpectrumExport MakeSpectrumExport(const FreshOkResult& fresh, const std::string&
     e.spectrum = ok.spectrum.spectrum;
     e.lineFraction = KLineFractions(ok.settings, tables.attenuation.MuW);
     e.quality = fresh.quality;
+    for (const FigureField& f : kFigures)
+        e.figures[Index(f.figure)] = FigureValue(fresh, f.figure);
     double k = 0;
     for (int i = 1; i <= kBinCount; ++i)
         k += e.spectrum[i] * tables.attenuation.MuEnAir[i] * BinEnergy(i);

@@ -8,6 +8,7 @@
 
 #include "beamquality.h"
 #include "calculation.h"
+#include "figuretable.h"
 #include "grid.h"
 #include "spectrumcsv.h"
 #include "tubesettings.h"
@@ -87,6 +88,7 @@ struct SpectrumExport {
     Grid spectrum{};       // finished photon spectrum, unit sum
     Grid lineFraction{};   // KLineFractions
     std::optional<BeamQuality> quality;
+    std::array<std::optional<double>, kFigureCount> figures{};  // FigureValue of each, by Index(Figure)
     double kermaPerFluence = 0;  // air kerma per photon fluence of the spectrum, Gy cm^2
     std::vector<DataFileRecord> dataFiles;
 };

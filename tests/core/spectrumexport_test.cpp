@@ -526,8 +526,8 @@ SpectrumExport ExportOf(const Case& c, std::optional<BeamQuality>* quality = nul
 double HeaderNumber(const Parsed& p, const std::string& label)
 {
     for (const std::string& l : p.header) {
-        const auto at = l.find(label + " = ");
-        if (at != std::string::npos)
+        const auto at = l.find_first_not_of(' ');
+        if (at != std::string::npos && l.compare(at, label.size() + 3, label + " = ") == 0)
             return std::strtod(l.c_str() + at + label.size() + 3, nullptr);
     }
     ADD_FAILURE() << "no \"" << label << "\" in the header";
@@ -581,7 +581,9 @@ TEST(SpectrumExport, EveryFormatReadsBackAsTheSpectrum)
 {
     const Tables& t = Shipped();
     for (const Case& c : kCases) {
-        const SpectrumExport e = ExportOf(c);
+        std::optional<BeamQuality> q;
+        const SpectrumExport e = ExportOf(c, &q);
+        ASSERT_TRUE(q);
         const double kVp = e.settings.kVp;
         for (const SpectrumFormat& f : kSpectrumFormats) {
             const std::string key(f.key);
@@ -597,7 +599,7 @@ TEST(SpectrumExport, EveryFormatReadsBackAsTheSpectrum)
             double weights = 0;
             for (const Part& part : p.parts) {
                 weights += part.weight;
-                const double expectTotal = key == "spekpy" ? HeaderNumber(p, "photon fluence per mAs")
+                const double expectTotal = key == "spekpy" ? HeaderNumber(p, "fluence_per_mas")
                                                            : (p.parts.size() == 1 ? 1.0 : part.weight);
                 EXPECT_NEAR(PartTotal(part), expectTotal, expectTotal * (part.kind == Part::Linear ? 2e-3 : 1e-7));
                 const double fileUnit = KeVPerFileUnit(key);
@@ -640,14 +642,16 @@ TEST(SpectrumExport, EveryFormatReadsBackAsTheSpectrum)
             double kermaPerFluence = 0;
             for (int i = 1; i <= kBinCount; ++i)
                 kermaPerFluence += back[i] * t.Mu().MuEnAir[i] * 0.5 * i * 1.602e-13;
-            const double fluence = HeaderNumber(p, "photon fluence per mAs");
-            const double kerma = HeaderNumber(p, "air kerma per mAs");
+            const double fluence = HeaderNumber(p, "fluence_per_mas");
+            const double kerma = HeaderNumber(p, "air_kerma_per_mas");
             EXPECT_NEAR(fluence * kermaPerFluence, kerma, 1e-4 * kerma)
                 << fluence << " cm^-2 x " << kermaPerFluence << " Gy cm^2 against " << kerma << " Gy";
-            EXPECT_NEAR(HeaderNumber(p, "air kerma per photon fluence"),
+            EXPECT_NEAR(HeaderNumber(p, "air_kerma_per_fluence"),
                         kermaPerFluence, 1e-4 * kermaPerFluence);
             const double mAs = std::atof(c.mas);
-            EXPECT_NEAR(fluence * mAs, HeaderNumber(p, "photon fluence"), 1e-12 * fluence * mAs);
+            EXPECT_NEAR(fluence * mAs, HeaderNumber(p, "fluence"), 1e-12 * fluence * mAs);
+            EXPECT_EQ(HeaderNumber(p, "hvl1_mm_al"), q->hvl1MmAl);
+            EXPECT_EQ(HeaderNumber(p, "hvl2_mm_al"), q->hvl2MmAl);
         }
     }
 }
