@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "calcoutcome.h"
 #include "csv.h"
 #include "parallelrows.h"
 #include "report.h"
@@ -85,19 +84,19 @@ bool RowOptions(const std::map<std::string, std::size_t>& columns, const CsvReco
             if (name == f.key)
                 box = &f;
         if (box)
-            o.texts[Index(box->box)] = v;
+            o.inputs.texts[Index(box->box)] = v;
         else if (name == "measured") {
             if (Trim(v).empty())
-                o.measured = defaults.measured;
+                o.inputs.measured = defaults.inputs.measured;
             else
-                o.measured = v;
+                o.inputs.measured = v;
         } else if (name == "rectifier") {
-            if (!Trim(v).empty() && !ParseRectifier(Trim(v), o.rectifier)) {
+            if (!Trim(v).empty() && !ParseRectifier(Trim(v), o.inputs.rectifierType)) {
                 error = "rectifier は 1, 2, 3 のいずれかです: \"" + v + "\"";
                 return false;
             }
         } else if (name == "unit") {
-            if (!Trim(v).empty() && !ParseUnit(Trim(v), o.unit)) {
+            if (!Trim(v).empty() && !ParseUnit(Trim(v), o.inputs.unit)) {
                 error = "unit は C/kg, R, Gy のいずれかです: \"" + v + "\"";
                 return false;
             }
@@ -121,19 +120,19 @@ void WriteCsvRow(std::ostream& out, const std::vector<std::string>& fields)
     out << "\r\n";
 }
 
-std::vector<std::string> CsvRow(int row, const CalcOptions& o, const CalcOutcome* r, const std::string& error)
+std::vector<std::string> CsvRow(int row, const OkInputs& o, const OkOutcome* r, const std::string& error)
 {
     std::vector<std::string> f{std::to_string(row)};
     for (const InputField& field : kInputFields)
-        f.push_back(o.Text(field.box));
-    f.push_back(RectifierText(o.rectifier));
+        f.push_back(o.texts[Index(field.box)]);
+    f.push_back(RectifierText(o.rectifierType));
     f.push_back(o.measured.value_or(""));
     f.push_back(UnitText(o.unit));
-    const std::string correctedKv = r ? r->ok.texts[Index(TextBox::Text1)] : "";
-    const std::string correctedInherent = r ? r->ok.texts[Index(TextBox::Text2)] : "";
+    const std::string correctedKv = r ? r->texts[Index(TextBox::Text1)] : "";
+    const std::string correctedInherent = r ? r->texts[Index(TextBox::Text2)] : "";
     f.push_back(correctedKv);
     f.push_back(correctedInherent);
-    f.push_back(r ? Joined(r->ok.warnings) : "");
+    f.push_back(r ? Joined(r->warnings) : "");
     if (!r || !r->Computed()) {
         f.resize(OutputColumns().size() - 1);
         f.push_back(error);
@@ -144,7 +143,7 @@ std::vector<std::string> CsvRow(int row, const CalcOptions& o, const CalcOutcome
         f.push_back(v ? FormatShortest(*v) : "");
         if (figure == kResultFields.back().figure)
             for (const ResultField& field : kResultFields)
-                f.push_back(r->ok.labels[Index(field.label)]);
+                f.push_back(r->labels[Index(field.label)]);
     }
     f.push_back("");
     return f;
@@ -165,26 +164,28 @@ std::string RowOutput(const std::map<std::string, std::size_t>& columns, const C
             out << "{\"row\":" << row << ",\"line\":" << record.line << ",\"inputs\":null,\"error\":"
                 << JsonString(rowError) << "}\n";
         else
-            WriteCsvRow(out, CsvRow(row, o, nullptr, rowError));
+            WriteCsvRow(out, CsvRow(row, o.inputs, nullptr, rowError));
         return std::move(out).str();
     }
-    const CalcOutcome r = RunCalculation(o, data.files);
-    const std::string refusal = r.Computed() ? "" : r.ok.refusal->message;
+    OkInputs in = o.inputs;
+    in.AcceptMeasured();
+    const OkOutcome r = ComputeOk(in, data.files);
+    const std::string refusal = r.Computed() ? "" : r.refusal->message;
     refused = !r.Computed();
     if (defaults.json) {
-        out << "{\"row\":" << row << ",\"line\":" << record.line << ",\"inputs\":" << InputsJson(o)
+        out << "{\"row\":" << row << ",\"line\":" << record.line << ",\"inputs\":" << InputsJson(o.inputs)
             << ",\"error\":" << (r.Computed() ? "null" : JsonString(refusal));
         if (r.Computed()) {
             const std::string body = ReportJson(r, data);
             out << "," << body.substr(1) << '\n';
         } else {
             out << ",\"warnings\":[";
-            for (std::size_t k = 0; k < r.ok.warnings.size(); ++k)
-                out << (k ? "," : "") << JsonString(r.ok.warnings[k]);
+            for (std::size_t k = 0; k < r.warnings.size(); ++k)
+                out << (k ? "," : "") << JsonString(r.warnings[k]);
             out << "]}\n";
         }
     } else {
-        WriteCsvRow(out, CsvRow(row, o, &r, refusal));
+        WriteCsvRow(out, CsvRow(row, o.inputs, &r, refusal));
     }
     return std::move(out).str();
 }

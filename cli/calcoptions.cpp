@@ -121,23 +121,23 @@ bool ParseInto(const std::vector<std::string>& args, CalcOptions& options, std::
             if (name == "--" + std::string(f.key))
                 box = &f;
         if (box) {
-            if (!value(options.texts[Index(box->box)]))
+            if (!value(options.inputs.texts[Index(box->box)]))
                 return false;
         } else if (name == "--rectifier") {
             if (!value(v))
                 return false;
-            if (!ParseRectifier(v, options.rectifier)) {
+            if (!ParseRectifier(v, options.inputs.rectifierType)) {
                 error = "--rectifier は 1, 2, 3 のいずれかです: \"" + v + "\"";
                 return false;
             }
         } else if (name == "--measured") {
             if (!value(v))
                 return false;
-            options.measured = v;
+            options.inputs.measured = v;
         } else if (name == "--unit") {
             if (!value(v))
                 return false;
-            if (!ParseUnit(v, options.unit)) {
+            if (!ParseUnit(v, options.inputs.unit)) {
                 error = "--unit は " + MeasuredUnitNames(", ") + " のいずれかです: \"" + v + "\"";
                 return false;
             }
@@ -187,7 +187,7 @@ bool ParseInto(const std::vector<std::string>& args, CalcOptions& options, std::
         error = "--spectrum-comments は --spectrum と共に使います";
         return false;
     }
-    if (options.unitGiven && !options.measured && !options.batchFile) {
+    if (options.unitGiven && !options.inputs.measured && !options.batchFile) {
         error = "--unit は --measured と共に使います";
         return false;
     }

@@ -6,7 +6,6 @@
 
 #include "batch.h"
 #include "calcoptions.h"
-#include "calcoutcome.h"
 #include "datafiles.h"
 #include "datalocation.h"
 #include "report.h"
@@ -17,23 +16,14 @@ namespace {
 
 using namespace tavolin;
 
-bool WriteSpectrum(const std::string& path, const CalcOptions& options, const CalcOutcome& r)
+bool WriteSpectrum(const std::string& path, const CalcOptions& options, const OkOutcome& r)
 {
     std::ofstream out(path, std::ios::binary);
     if (!out)
         return false;
-    if (options.spectrumComments) {
-        SpectrumProvenance p;
-        p.texts = r.ok.texts;
-        p.rectifierType = options.rectifier;
-        p.exposureSource = r.exposureSource;
-        p.exposureAt1m = r.ok.exposureAt1m;
-        if (r.measuredAccepted)
-            p.measuredEntry = *options.measured + " " + UnitText(options.unit);
-        p.quantities = r.ok.quantities;
-        out << SpectrumCsvComments(p);
-    }
-    out << SpectrumCsv(r.ok.spectrum.spectrum);
+    if (options.spectrumComments)
+        out << SpectrumCsvComments(r.Record());
+    out << SpectrumCsv(r.spectrum.spectrum);
     out.close();
     return static_cast<bool>(out);
 }
@@ -107,11 +97,13 @@ int main(int argc, char** argv)
         return RunBatch(text, options, data, std::cout, std::cerr);
     }
 
-    const CalcOutcome r = RunCalculation(options, data.files);
-    for (const std::string& w : r.ok.warnings)
+    OkInputs in = options.inputs;
+    const bool measuredAccepted = in.AcceptMeasured();
+    const OkOutcome r = ComputeOk(in, data.files);
+    for (const std::string& w : r.warnings)
         std::cerr << "tavolin-calc: 警告: " << w << '\n';
-    if (options.measured && !r.measuredAccepted)
-        std::cerr << "tavolin-calc: 実測線量 \"" << *options.measured
+    if (in.measured && !measuredAccepted)
+        std::cerr << "tavolin-calc: 実測線量 \"" << *in.measured
                   << "\" は正の数値ではないため、平均的出力データを利用しました。\n";
     if (!r.Computed())
         return 3;

@@ -38,19 +38,19 @@ std::string RectifierText(int type) { return std::to_string(type); }
 
 std::string UnitText(MeasuredUnit unit) { return std::string(MeasuredUnitName(unit)); }
 
-std::string InputsJson(const CalcOptions& o)
+std::string InputsJson(const OkInputs& o)
 {
     std::string j = "{";
     for (const InputField& f : kInputFields)
-        j += "\"" + std::string(f.key) + "\":" + JsonString(o.Text(f.box)) + ",";
-    j += "\"rectifier\":" + std::to_string(o.rectifier) + ",\"measured\":" +
+        j += "\"" + std::string(f.key) + "\":" + JsonString(o.texts[Index(f.box)]) + ",";
+    j += "\"rectifier\":" + std::to_string(o.rectifierType) + ",\"measured\":" +
          (o.measured ? JsonString(*o.measured) : "null") + ",\"unit\":" + JsonString(UnitText(o.unit)) + "}";
     return j;
 }
 
-std::string ReportJson(const CalcOutcome& r, const FoundDataFiles& data)
+std::string ReportJson(const OkOutcome& r, const FoundDataFiles& data)
 {
-    const OkResult& ok = r.ok;
+    const OkOutcome& ok = r;
     const auto number = [](const std::optional<double>& v) { return v ? JsonNumber(*v) : std::string("null"); };
     const auto figures = [&](bool beamQuality) {
         std::string s;
@@ -81,11 +81,11 @@ std::string ReportJson(const CalcOutcome& r, const FoundDataFiles& data)
     return j;
 }
 
-std::string ReportText(const CalcOutcome& r)
+std::string ReportText(const OkOutcome& r)
 {
     std::string t;
     for (const ResultField& f : kResultFields)
-        t += Padded(f.caption) + r.ok.labels[Index(f.label)] + " " + std::string(f.unit) + "\n";
+        t += Padded(f.caption) + r.labels[Index(f.label)] + " " + std::string(f.unit) + "\n";
     if (!r.quality)
         return t;
     // A beam quality figure the spectrum does not have is a dash, without its unit.

@@ -246,16 +246,50 @@ Outcome<Quantities> ScaleByExposure(const QuantityRatios& r, double exposureAt1m
     return q;
 }
 
-OkResult ComputeOk(const OkRequest& request, const DataFileSet& tables)
+bool OkInputs::AcceptMeasured()
 {
-    OkResult r;
-    r.texts = request.texts;
-    r.exposureAt1m = request.exposureAt1m;
-    CorrectedInputs in = CorrectInputs(request.texts, request.rectifierType);
+    if (measured) {
+        if (const auto exposure = MeasuredExposure(*measured, unit)) {
+            exposureSource = 1;
+            exposureAt1m = *exposure;
+            return true;
+        }
+    }
+    exposureSource = 2;
+    return false;
+}
+
+std::string OkInputs::MeasuredText() const
+{
+    return measured ? *measured + " " + std::string(MeasuredUnitName(unit)) : std::string();
+}
+
+OkInputs OkOutcome::ComputedFrom() const
+{
+    OkInputs from = inputs;
+    from.texts = texts;
+    if (Computed())
+        from.exposureAt1m = exposureAt1m;
+    return from;
+}
+
+OkRecord OkOutcome::Record() const { return OkRecord{ComputedFrom(), quantities}; }
+
+OkOutcome ComputeOk(const OkInputs& inputs, const DataFileSet& tables, OkSteps* steps)
+{
+    OkSteps none;
+    OkSteps& step = steps ? *steps : none;
+    OkOutcome r;
+    r.inputs = inputs;
+    r.texts = inputs.texts;
+    r.exposureAt1m = inputs.exposureAt1m;
+    CorrectedInputs in = CorrectInputs(inputs.texts, inputs.rectifierType);
     for (const InputCorrection& c : in.corrections) {
         r.warnings.push_back(c.warning);
         r.texts[Index(c.box)] = c.text;
+        step.Corrected(c);
     }
+    r.corrections = std::move(in.corrections);
     r.settings = in.settings;
 
     const auto refuse = [&r](const Refusal& refusal) {
@@ -266,10 +300,15 @@ OkResult ComputeOk(const OkRequest& request, const DataFileSet& tables)
     Outcome<FinishedSpectrum> spectrum = ComputeFinishedSpectrum(r.settings, tables);
     if (!spectrum)
         return refuse(spectrum.Refused());
-    const double exposureAt1m = ExposureInForce(request.exposureSource, request.exposureAt1m, tables.output,
+    step.SpectrumFinished(spectrum.Value());
+    step.Pause();
+    // The kV and mAs the output table is read at are those the spectrum was computed for.
+    const double exposureAt1m = ExposureInForce(inputs.exposureSource, inputs.exposureAt1m, tables.output,
                                                 r.settings, spectrum.Value().filterCorrection);
-    const Outcome<Quantities> q =
-        ScaleByExposure(SpectrumRatios(spectrum.Value().spectrum, tables.attenuation), exposureAt1m);
+    const QuantityRatios ratios = SpectrumRatios(spectrum.Value().spectrum, tables.attenuation);
+    step.Pause();
+    const Outcome<Quantities> q = ScaleByExposure(ratios, exposureAt1m);
+    step.Pause();
     if (!q)
         return refuse(q.Refused());
     r.spectrum = std::move(spectrum.Value());
@@ -277,35 +316,15 @@ OkResult ComputeOk(const OkRequest& request, const DataFileSet& tables)
     r.quantities = q.Value();
     for (const ResultField& f : kResultFields)
         r.labels[Index(f.label)] = FormatResult(r.quantities.*f.value);
+    r.quality = ComputeBeamQuality(r.spectrum.spectrum, tables.attenuation.MuEnAir, tables.attenuation.MuAl);
     return r;
 }
 
-FreshOkResult ComputeFreshOk(const FreshOkRequest& request, const DataFileSet& tables)
-{
-    OkRequest ok;
-    ok.texts = request.texts;
-    ok.rectifierType = request.rectifierType;
-    FreshOkResult out;
-    if (request.measured) {
-        if (const auto exposure = MeasuredExposure(*request.measured, request.unit)) {
-            out.measuredAccepted = true;
-            ok.exposureSource = 1;
-            ok.exposureAt1m = *exposure;
-        }
-    }
-    out.exposureSource = ok.exposureSource;
-    out.ok = ComputeOk(ok, tables);
-    if (out.Computed())
-        out.quality =
-            ComputeBeamQuality(out.ok.spectrum.spectrum, tables.attenuation.MuEnAir, tables.attenuation.MuAl);
-    return out;
-}
-
-std::optional<double> FigureValue(const FreshOkResult& r, Figure figure)
+std::optional<double> FigureValue(const OkOutcome& r, Figure figure)
 {
     if (!r.Computed())
         return std::nullopt;
-    const Quantities& q = r.ok.quantities;
+    const Quantities& q = r.quantities;
     const std::optional<BeamQuality>& b = r.quality;
     switch (figure) {
     case Figure::Exposure: return q.exposure;
@@ -313,10 +332,10 @@ std::optional<double> FigureValue(const FreshOkResult& r, Figure figure)
     case Figure::WaterDose: return q.waterDose;
     case Figure::Fluence: return q.fluence;
     case Figure::EnergyFluence: return q.energyFluence;
-    case Figure::ExposureAt1m: return r.ok.exposureAt1m;
-    case Figure::ExposureSource: return r.exposureSource;
-    case Figure::FilterCorrection: return r.ok.spectrum.filterCorrection;
-    case Figure::SpectrumPeak: return r.ok.spectrum.peak;
+    case Figure::ExposureAt1m: return r.exposureAt1m;
+    case Figure::ExposureSource: return r.inputs.exposureSource;
+    case Figure::FilterCorrection: return r.spectrum.filterCorrection;
+    case Figure::SpectrumPeak: return r.spectrum.peak;
     case Figure::Hvl1: return b ? std::optional(b->hvl1MmAl) : std::nullopt;
     case Figure::Hvl2: return b ? std::optional(b->hvl2MmAl) : std::nullopt;
     case Figure::Homogeneity: return b ? std::optional(b->homogeneity) : std::nullopt;

@@ -92,11 +92,11 @@ std::vector<ExamResult> ComputeExamTable(const std::vector<ExamRow>& rows, const
             out.push_back(r);
             continue;
         }
-        r.ok = ComputeFreshOk(r.request, tables);
-        r.warnings = r.ok.ok.warnings;
+        r.ok = ComputeOk(r.request, tables);
+        r.warnings = r.ok.warnings;
         if (!r.ok.Computed() || !r.ok.quality) {
-            r.error = r.ok.ok.refusal ? r.ok.ok.refusal->message : "このスペクトルの半価層を計算できません。";
-            if (!r.warnings.empty() && r.ok.ok.refusal)
+            r.error = r.ok.refusal ? r.ok.refusal->message : "このスペクトルの半価層を計算できません。";
+            if (!r.warnings.empty() && r.ok.refusal)
                 r.warnings.pop_back();  // the refusal's message is the error
             out.push_back(r);
             continue;
@@ -109,8 +109,8 @@ std::vector<ExamResult> ComputeExamTable(const std::vector<ExamRow>& rows, const
         g.fieldHeightCm = OptionalNumber(row, "field_h").value_or(0);
         g.fieldAtCm = OptionalNumber(row, "field_at");
         g.measuredHvl1MmAl = OptionalNumber(row, "hvl1");
-        const PatientDoseOutcome dose = ComputePatientDose(r.ok.ok.settings.kVp, r.ok.ok.quantities.airKerma,
-                                                           r.ok.ok.spectrum.spectrum, r.ok.quality->hvl1MmAl, g,
+        const PatientDoseOutcome dose = ComputePatientDose(r.ok.settings.kVp, r.ok.quantities.airKerma,
+                                                           r.ok.spectrum.spectrum, r.ok.quality->hvl1MmAl, g,
                                                            tables.attenuation);
         if (!dose.dose) {
             r.error = dose.refusal;
@@ -226,7 +226,7 @@ std::string ExamReportHtml(const std::vector<ExamResult>& results, const ExamRep
     h += "<th>DRL<br>mGy</th><th>DRL 比</th><th>注記</th></tr></thead>\n<tbody>\n";
     for (const ExamResult& r : results) {
         h += std::string(r.aboveDrl ? "<tr class=\"above\">" : "<tr>") + "<td>" + Html(r.name) + "</td>";
-        const auto& t = r.ok.ok.texts;
+        const auto& t = r.ok.texts;
         if (!r.dose) {
             h += "<td class=\"n\">" + Html(t[Index(TextBox::Text1)]) + "</td><td class=\"n\">" +
                  Html(t[Index(TextBox::Text6)]) + "</td>";
@@ -234,7 +234,7 @@ std::string ExamReportHtml(const std::vector<ExamResult>& results, const ExamRep
                  Html(r.error) + "</td></tr>\n";
             continue;
         }
-        const TubeSettings& s = r.ok.ok.settings;
+        const TubeSettings& s = r.ok.settings;
         h += "<td class=\"n\">" + FormatShortest(s.kVp) + "</td><td class=\"n\">" + FormatShortest(s.mAs) + "</td>";
         h += "<td class=\"n\">" + FormatShortest(std::round((s.inherentCm + s.addAlCm) * 100) / 10) + " / " +
              FormatShortest(std::round(s.addCuCm * 100) / 10) + "</td>";

@@ -25,8 +25,8 @@ struct ExamRow {
 struct ExamResult {
     ExamRow row;
     std::string name;
-    FreshOkRequest request;
-    FreshOkResult ok;                 // meaningful when `error` is empty
+    OkInputs request;
+    OkOutcome ok;                     // meaningful when `error` is empty
     std::optional<PatientDose> dose;  // idem
     std::optional<double> drlMGy;     // the user's DRL of this exam name
     double drlRatio = 0;              // ESAK / DRL, when there is a DRL

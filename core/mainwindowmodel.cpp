@@ -92,16 +92,18 @@ void MainWindowModel::ClickOk()
     if (fromOutputTable) {
         // ExposureAt1m is the table's now: a later OK on the measured source uses this value,
         // not the entry the dialog once accepted.
-        measuredEntry_.clear();
+        measured_.measured.reset();
         ShowExposureAt1m("最後の OK で平均的出力データから算出");
     }
-    SpectrumProvenance p;
-    p.texts = BoxTextsOf(window_);
-    p.rectifierType = module1_.RectifierType;
-    p.exposureSource = module1_.ExposureSource;
-    p.exposureAt1m = module1_.ExposureAt1m;
-    if (p.exposureSource == 1)
-        p.measuredEntry = measuredEntry_;
+    OkRecord p;
+    p.from.texts = BoxTextsOf(window_);
+    p.from.rectifierType = module1_.RectifierType;
+    p.from.exposureSource = module1_.ExposureSource;
+    p.from.exposureAt1m = module1_.ExposureAt1m;
+    if (p.from.exposureSource == 1) {
+        p.from.measured = measured_.measured;
+        p.from.unit = measured_.unit;
+    }
     p.quantities = {module1_.Fluence, module1_.EnergyFluence, module1_.AirKerma, module1_.Exposure,
                     module1_.WaterDose};
     for (const ResultField& f : kResultFields)
@@ -190,7 +192,8 @@ void MainWindowModel::DialogOk(std::string_view entry)
         // An accepted value is in force whatever the main window showed meanwhile, so the
         // window shows its source again.
         window_.SetChecked(Control::Option4);
-        measuredEntry_ = *accepted;
+        measured_.measured = TrimmedEntry(entry);
+        measured_.unit = dialog_.Unit();
         ShowExposureAt1m("実測値入力: " + *accepted);
     } else {
         SelectOutputData();
@@ -234,7 +237,7 @@ std::optional<BeamQualityView> MainWindowModel::BeamQualityOfChart()
         window_.ShowWarning("このスペクトルからは線質を求められません。");
         return std::nullopt;
     }
-    return BeamQualityView{*quality, lastOk_ ? DescribeConditions(*lastOk_) : std::string(), lastOkDataFiles_};
+    return BeamQualityView{*quality, lastOk_ ? DescribeConditions(lastOk_->from) : std::string(), lastOkDataFiles_};
 }
 
 }  // namespace tavolin

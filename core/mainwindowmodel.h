@@ -99,9 +99,9 @@ public:
     std::optional<BeamQualityView> BeamQualityOfChart();
 
     // The inputs, exposure and results of the OK that produced the spectrum on the chart.
-    const std::optional<SpectrumProvenance>& LastOk() const { return lastOk_; }
+    const std::optional<OkRecord>& LastOk() const { return lastOk_; }
     // The measured value as the dialog last accepted it ("2 R"), while it is the one in force.
-    const std::string& MeasuredEntry() const { return measuredEntry_; }
+    std::string MeasuredEntry() const { return measured_.MeasuredText(); }
     const MeasuredDialogModel& MeasuredDialog() const { return dialog_; }
 
 private:
@@ -115,8 +115,8 @@ private:
     Window& window_;
     MeasuredDialogModel dialog_;
     bool chartMenuEnabled_ = false;
-    std::optional<SpectrumProvenance> lastOk_;
-    std::string measuredEntry_;
+    std::optional<OkRecord> lastOk_;
+    OkInputs measured_;  // the entry the dialog last accepted and its unit, while it is in force
     std::string dataFilesText_;
     // What the beam quality of the OK in force is computed with: the data files as they were
     // named then, and the tables of air and aluminium then in force.

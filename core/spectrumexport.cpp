@@ -101,7 +101,7 @@ std::vector<std::string> ColumnsOf(std::string_view key)
 // The header, line by line, without the comment mark.
 std::vector<std::string> HeaderLines(const SpectrumExport& e, const SpectrumFormat& format)
 {
-    const SpectrumProvenance& p = e.provenance;
+    const OkInputs& p = e.record.from;
     std::vector<std::string> h;
     h.push_back("Tavolin " + std::string(kVersion) + ": X-ray photons at 1 m from the focus, W target");
     h.push_back("format: " + std::string(format.name));
@@ -119,7 +119,7 @@ std::vector<std::string> HeaderLines(const SpectrumExport& e, const SpectrumForm
     h.push_back("  rectifier = " + std::to_string(p.rectifierType) + " (" + std::string(kRectifierWords[type]) + ")");
     if (p.exposureSource == 1)
         h.push_back("  exposure source = 1 (measured value" +
-                    (p.measuredEntry.empty() ? std::string() : ", entered as " + AsciiOr(p.measuredEntry, p.exposureAt1m)) +
+                    (p.measured ? ", entered as " + AsciiOr(p.MeasuredText(), p.exposureAt1m) : std::string()) +
                     ")");
     else
         h.push_back("  exposure source = 2 (typical tube output table)");
@@ -130,7 +130,7 @@ std::vector<std::string> HeaderLines(const SpectrumExport& e, const SpectrumForm
     const std::vector<std::string> columns = ColumnsOf(format.key);
     for (std::size_t k = 0; k < columns.size(); ++k)
         h.push_back((k == 0 ? "columns: " : "  ") + columns[k]);
-    const Quantities& q = p.quantities;
+    const Quantities& q = e.record.quantities;
     const double mAs = e.settings.mAs;
     const auto perMas = [mAs](double v) { return mAs > 0 ? FormatShortest(v / mAs) : std::string("n/a"); };
     h.push_back("figures of the OK, at 1 m from the focus, free in air, for " + FormatShortest(mAs) + " mAs:");
@@ -317,7 +317,7 @@ std::string Gate10(const SpectrumExport& e, const std::vector<SpectrumBin>& bins
         weights.push_back(Weight(b.probability));
     }
     const double mAs = e.settings.mAs;
-    const Quantities& q = e.provenance.quantities;
+    const Quantities& q = e.record.quantities;
     t += "import opengate as gate\n\n";
     t += "MeV = gate.g4_units.MeV\n\n";
     t += "# photon fluence (cm^-2) and air kerma (Gy) per mAs at 1 m from the focus\n";
@@ -376,7 +376,7 @@ std::string SpekPy(const SpectrumExport& e, const std::vector<SpectrumBin>& bins
     // The loader takes the bin width from the first two energies and multiplies every value by
     // it, so every value is the bin's content over 0.5 keV, the clipped top bin included.
     const double mAs = e.settings.mAs;
-    const double fluence = e.provenance.quantities.fluence;
+    const double fluence = e.record.quantities.fluence;
     const bool absolute = mAs > 0 && fluence > 0;
     const double scale = absolute ? fluence / mAs : 1;
     if (!absolute)
@@ -468,23 +468,17 @@ Grid KLineFractions(const TubeSettings& s, const Grid& MuW)
     return fraction;
 }
 
-SpectrumExport MakeSpectrumExport(const FreshOkResult& fresh, const std::string& measuredEntry,
-                                  const DataFileSet& tables, std::vector<DataFileRecord> dataFiles)
+SpectrumExport MakeSpectrumExport(const OkOutcome& ok, const DataFileSet& tables,
+                                  std::vector<DataFileRecord> dataFiles)
 {
-    const OkResult& ok = fresh.ok;
     SpectrumExport e;
-    e.provenance.texts = ok.texts;
-    e.provenance.rectifierType = ok.settings.rectifierType;
-    e.provenance.exposureSource = fresh.exposureSource;
-    e.provenance.exposureAt1m = ok.exposureAt1m;
-    e.provenance.measuredEntry = fresh.measuredAccepted ? measuredEntry : std::string();
-    e.provenance.quantities = ok.quantities;
+    e.record = ok.Record();
     e.settings = ok.settings;
     e.spectrum = ok.spectrum.spectrum;
     e.lineFraction = KLineFractions(ok.settings, tables.attenuation.MuW);
-    e.quality = fresh.quality;
+    e.quality = ok.quality;
     for (const FigureField& f : kFigures)
-        e.figures[Index(f.figure)] = FigureValue(fresh, f.figure);
+        e.figures[Index(f.figure)] = FigureValue(ok, f.figure);
     double k = 0;
     for (int i = 1; i <= kBinCount; ++i)
         k += e.spectrum[i] * tables.attenuation.MuEnAir[i] * BinEnergy(i);

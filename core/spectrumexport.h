@@ -83,7 +83,7 @@ struct DataFileRecord {
 
 // Everything a spectrum file holds, from one computed OK.
 struct SpectrumExport {
-    SpectrumProvenance provenance;  // boxes after correction, options, exposure, results
+    OkRecord record;  // boxes after correction, options, exposure, results
     TubeSettings settings;
     Grid spectrum{};       // finished photon spectrum, unit sum
     Grid lineFraction{};   // KLineFractions
@@ -93,10 +93,10 @@ struct SpectrumExport {
     std::vector<DataFileRecord> dataFiles;
 };
 
-// The export of a computed OK (`fresh.Computed()`), with the tables it used and where they
+// The export of a computed OK (`ok.Computed()`), with the tables it used and where they
 // were read from.
-SpectrumExport MakeSpectrumExport(const FreshOkResult& fresh, const std::string& measuredEntry,
-                                  const DataFileSet& tables, std::vector<DataFileRecord> dataFiles);
+SpectrumExport MakeSpectrumExport(const OkOutcome& ok, const DataFileSet& tables,
+                                  std::vector<DataFileRecord> dataFiles);
 
 // The file's text in a format, lines ending in "\n"; nothing for an unknown key.
 std::optional<std::string> ExportSpectrum(const SpectrumExport& e, std::string_view formatKey);

@@ -48,7 +48,7 @@ const char* ReasonName(RefusalReason reason)
     throw py::error_already_set();
 }
 
-[[noreturn]] void RaiseRefused(const OkResult& ok)
+[[noreturn]] void RaiseRefused(const OkOutcome& ok)
 {
     py::object error = py::reinterpret_borrow<py::object>(Classes().refused)(ok.refusal->message);
     error.attr("message") = ok.refusal->message;
@@ -84,7 +84,7 @@ struct Column {
 };
 
 // Reads argument `a` of a row into `in`; raises as Compute would.
-void ReadArgument(std::size_t a, py::handle value, FreshOkRequest& in)
+void ReadArgument(std::size_t a, py::handle value, OkInputs& in)
 {
     if (a < kTextBoxCount)
         in.texts[Index(kInputFields[a].box)] = BoxText(value, kInputFields[a].key);
@@ -148,14 +148,16 @@ Result Calculator::Compute(const CalculatorArguments& arguments) const
 {
     Result r;
     const auto list = ArgumentList(arguments);
+    OkInputs in;
     for (std::size_t a = 0; a < kArgumentCount; ++a)
-        ReadArgument(a, list[a], r.inputs);
+        ReadArgument(a, list[a], in);
+    in.AcceptMeasured();
     {
         py::gil_scoped_release release;
-        r.outcome = ComputeFreshOk(r.inputs, *tables_);
+        r.outcome = ComputeOk(in, *tables_);
     }
     if (!r.outcome.Computed())
-        RaiseRefused(r.outcome.ok);
+        RaiseRefused(r.outcome);
     return r;
 }
 
@@ -181,7 +183,7 @@ Results Calculator::ComputeMany(const CalculatorArguments& arguments, int thread
 
     // A single value is read once and raises; the values of the rows are read row by row.
     std::array<Column, kArgumentCount> columns;
-    FreshOkRequest common;
+    OkInputs common;
     for (std::size_t a = 0; a < kArgumentCount; ++a) {
         Column& c = columns[a];
         c.single = arrays[a].attr("ndim").cast<int>() == 0;
@@ -194,7 +196,7 @@ Results Calculator::ComputeMany(const CalculatorArguments& arguments, int thread
             c.items = numpy.attr("broadcast_to")(arrays[a], shape).attr("ravel")().attr("tolist")();
         }
     }
-    std::vector<FreshOkRequest> inputs(rows, common);
+    std::vector<OkInputs> inputs(rows, common);
     std::vector<RowTexts> texts(rows);
     for (std::size_t k = 0; k < rows; ++k) {
         for (std::size_t a = 0; a < kArgumentCount; ++a) {
@@ -255,24 +257,26 @@ Results Calculator::ComputeMany(const CalculatorArguments& arguments, int thread
             };
             if (!t.error.empty())
                 return noValues();
-            const FreshOkResult o = ComputeFreshOk(inputs[k], tables);
+            OkInputs in = inputs[k];
+            in.AcceptMeasured();
+            const OkOutcome o = ComputeOk(in, tables);
             t.ran = true;
-            t.warnings = o.ok.warnings;
-            t.correctedKv = o.ok.texts[Index(TextBox::Text1)];
-            t.correctedInherent = o.ok.texts[Index(TextBox::Text2)];
+            t.warnings = o.warnings;
+            t.correctedKv = o.texts[Index(TextBox::Text1)];
+            t.correctedInherent = o.texts[Index(TextBox::Text2)];
             t.computed = o.Computed();
             if (!t.computed) {
-                t.error = o.ok.refusal->message;
+                t.error = o.refusal->message;
                 return noValues();
             }
             for (std::size_t f = 0; f < kResultLabelCount; ++f) {
-                q[f][k] = o.ok.quantities.*kResultFields[f].value;
-                t.labels[f] = o.ok.labels[Index(kResultFields[f].label)];
+                q[f][k] = o.quantities.*kResultFields[f].value;
+                t.labels[f] = o.labels[Index(kResultFields[f].label)];
             }
-            source[k] = o.exposureSource;
+            source[k] = o.inputs.exposureSource;
             for (std::size_t n = 0; n < numberCount; ++n)
                 v[n][k] = FigureValue(o, NumberFigures()[n]).value_or(kNaN);
-            std::copy(o.ok.spectrum.spectrum.begin() + 1, o.ok.spectrum.spectrum.end(),
+            std::copy(o.spectrum.spectrum.begin() + 1, o.spectrum.spectrum.end(),
                       spectra + k * kBinCount);
         });
     }

@@ -16,10 +16,9 @@
 
 namespace tavolin {
 
-// The result of one computation: the inputs as the boxes held them and the outcome.
+// The result of one computation; its inputs are what the arguments gave.
 struct Result {
-    FreshOkRequest inputs;
-    FreshOkResult outcome;
+    OkOutcome outcome;
 };
 
 // The arguments of compute and compute_many, as Python objects: the six boxes in the order of
@@ -38,6 +37,9 @@ public:
 
     // Each data file read: name, path and digest.
     const std::vector<DataFileLocation>& DataFiles() const { return used_; }
+
+    // The tables read, for the room calibration and the entrance dose.
+    const DataFileSet& Tables() const { return *tables_; }
 
     // One computation; raises ValueError for an argument the window cannot be given and
     // tavolin.Refused for a refused computation.

@@ -9,6 +9,7 @@
 #include <pybind11/stl.h>
 
 #include "calculator.h"
+#include "roomdose.h"
 #include "datalocation.h"
 #include "grid.h"
 #include "inputtable.h"
@@ -40,7 +41,7 @@ py::array_t<double> SpectrumArray(const Grid& grid)
     return a;
 }
 
-py::dict InputsDict(const FreshOkRequest& in)
+py::dict InputsDict(const OkInputs& in)
 {
     py::dict d;
     for (const InputField& f : kInputFields)
@@ -206,28 +207,28 @@ PYBIND11_MODULE(tavolin, m)
                 e.mutable_data()[i - 1] = BinEnergy(i);
             return e;
         }, "Photon energies of the bins, keV: 0.5, 1.0, ... 150.0.")
-        .def_property_readonly("spectrum", [](const Result& r) { return SpectrumArray(r.outcome.ok.spectrum.spectrum); },
+        .def_property_readonly("spectrum", [](const Result& r) { return SpectrumArray(r.outcome.spectrum.spectrum); },
                                "Relative photon fluence per 0.5 keV bin (unit sum), over energies_kev.")
-        .def_property_readonly("warnings", [](const Result& r) { return r.outcome.ok.warnings; },
+        .def_property_readonly("warnings", [](const Result& r) { return r.outcome.warnings; },
                                "The window's warnings, in the order shown.")
         .def_property_readonly("corrected_texts", [](const Result& r) {
             py::dict d;
-            d["kv"] = r.outcome.ok.texts[Index(TextBox::Text1)];
-            d["inherent"] = r.outcome.ok.texts[Index(TextBox::Text2)];
+            d["kv"] = r.outcome.texts[Index(TextBox::Text1)];
+            d["inherent"] = r.outcome.texts[Index(TextBox::Text2)];
             return d;
         }, "The voltage and inherent-filtration boxes after the limits were applied.")
-        .def_property_readonly("inputs", [](const Result& r) { return InputsDict(r.inputs); },
+        .def_property_readonly("inputs", [](const Result& r) { return InputsDict(r.outcome.inputs); },
                                "The box texts, rectifier (1..3), measured text and unit as read.")
         .def_property_readonly("labels", [](const Result& r) {
             py::dict d;
             for (const ResultField& f : kResultFields)
-                d[py::str(std::string(f.key))] = r.outcome.ok.labels[Index(f.label)];
+                d[py::str(std::string(f.key))] = r.outcome.labels[Index(f.label)];
             return d;
         }, "The five quantities as the window shows them (\"0.00E+00\"), by the same keys.")
         .def("__repr__", [](const Result& r) {
             std::string s = "<tavolin.Result";
             for (const ResultField& f : kResultFields)
-                s += " " + std::string(f.key) + "=" + r.outcome.ok.labels[Index(f.label)];
+                s += " " + std::string(f.key) + "=" + r.outcome.labels[Index(f.label)];
             if (r.outcome.quality)
                 s += " hvl1_mm_al=" + FormatShortest(r.outcome.quality->hvl1MmAl);
             return s + ">";
@@ -283,4 +284,5 @@ PYBIND11_MODULE(tavolin, m)
              kComputeManyDoc, py::kw_only(), "kv"_a = 100, "angle"_a = 12, "inherent"_a = 2.5, "al"_a = 0,
              "cu"_a = 0, "mas"_a = 1, "rectifier"_a = "constant", "measured"_a = py::none(), "unit"_a = "C/kg",
              "threads"_a = py::none());
+    RegisterPatientDose(m);
 }

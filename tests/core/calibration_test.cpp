@@ -131,11 +131,11 @@ TEST(RoomOutputTable, ReproducesMeasurementsThroughTheLoaderAndAnOk)
     EXPECT_EQ(loaded.output.OutputTable[1][12], 150);
 
     for (const OutputMeasurement& m : req.measurements) {
-        OkRequest ok;
+        OkInputs ok;
         ok.texts[Index(TextBox::Text1)] = FormatShortest(m.kVp);
         ok.texts[Index(TextBox::Text2)] = "2.8";
         ok.rectifierType = 2;
-        const OkResult r = ComputeOk(ok, loaded);
+        const OkOutcome r = ComputeOk(ok, loaded);
         ASSERT_FALSE(r.refusal) << r.refusal->message;
         const double atDistance = r.quantities.airKerma * (100.0 / 75) * (100.0 / 75);
         EXPECT_NEAR(atDistance / m.airKermaGyPerMAs, 1, 1e-9)

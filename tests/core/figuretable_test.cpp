@@ -71,11 +71,12 @@ TEST(FigureTable, TextsInEachFormat)
 TEST(FigureTable, ValuesAreTheNamedQuantities)
 {
     const DataFileSet tables = ShippedTables();
-    FreshOkRequest request;
-    request.texts[Index(TextBox::Text1)] = "80";
-    request.measured = "2";
-    request.unit = MeasuredUnit::Roentgen;
-    const FreshOkResult r = ComputeFreshOk(request, tables);
+    OkInputs in;
+    in.texts[Index(TextBox::Text1)] = "80";
+    in.measured = "2";
+    in.unit = MeasuredUnit::Roentgen;
+    ASSERT_TRUE(in.AcceptMeasured());
+    const OkOutcome r = ComputeOk(in, tables);
     ASSERT_TRUE(r.Computed());
     const auto value = [&](Figure f) { return FigureValue(r, f).value(); };
     const auto near = [](double expected, double actual, const char* what) {
@@ -91,9 +92,9 @@ TEST(FigureTable, ValuesAreTheNamedQuantities)
     // Mean energy and peak from the spectrum itself.
     double n = 0, en = 0, peak = 0;
     for (int i = 1; i <= kBinCount; ++i) {
-        n += r.ok.spectrum.spectrum[i];
-        en += r.ok.spectrum.spectrum[i] * 0.5 * i;
-        peak = std::max(peak, r.ok.spectrum.spectrum[i]);
+        n += r.spectrum.spectrum[i];
+        en += r.spectrum.spectrum[i] * 0.5 * i;
+        peak = std::max(peak, r.spectrum.spectrum[i]);
     }
     near(en / n, value(Figure::MeanEnergy), "fluence-weighted mean energy");
     near(peak, value(Figure::SpectrumPeak), "largest bin");
@@ -102,13 +103,12 @@ TEST(FigureTable, ValuesAreTheNamedQuantities)
     near(value(Figure::Fluence) * value(Figure::MeanEnergy) * 1.602e-16, value(Figure::EnergyFluence),
          "energy fluence");
 
-    FreshOkRequest plain;
-    const FreshOkResult p = ComputeFreshOk(plain, tables);
+    const OkOutcome p = ComputeOk(OkInputs{}, tables);
     EXPECT_EQ(FigureValue(p, Figure::ExposureSource), 2);
 
-    FreshOkRequest refused;
+    OkInputs refused;
     refused.texts[Index(TextBox::Text5)] = "0";
-    const FreshOkResult none = ComputeFreshOk(refused, tables);
+    const OkOutcome none = ComputeOk(refused, tables);
     ASSERT_FALSE(none.Computed());
     for (const FigureField& f : kFigures)
         EXPECT_FALSE(FigureValue(none, f.figure)) << f.key << " of a refused OK";

@@ -80,20 +80,20 @@ TEST(PatientDose, HandCheckedExams)
 // energies that carry an 80 kV beam's kerma, so the spectrum's ratio does too.
 TEST(PatientDose, FromAnOkWithTheModelsHvl)
 {
-    FreshOkRequest req;
+    OkInputs req;
     req.texts[Index(TextBox::Text1)] = "80";
-    const FreshOkResult ok = ComputeFreshOk(req, Shipped());
+    const OkOutcome ok = ComputeOk(req, Shipped());
     ASSERT_TRUE(ok.Computed());
     PatientGeometry g;
     g.focusSkinCm = 100;
     g.fieldWidthCm = 20;
     g.fieldHeightCm = 20;
-    const auto o = ComputePatientDose(80, ok.ok.quantities.airKerma, ok.ok.spectrum.spectrum, ok.quality->hvl1MmAl, g,
+    const auto o = ComputePatientDose(80, ok.quantities.airKerma, ok.spectrum.spectrum, ok.quality->hvl1MmAl, g,
                                       Shipped().attenuation);
     ASSERT_TRUE(o.dose) << o.refusal;
     EXPECT_FALSE(o.dose->hvl1Measured);
     EXPECT_EQ(o.dose->hvl1MmAl, ok.quality->hvl1MmAl);
-    EXPECT_NEAR(o.dose->incidentAirKermaMGy, ok.ok.quantities.airKerma * 1000, 1e-15);
+    EXPECT_NEAR(o.dose->incidentAirKermaMGy, ok.quantities.airKerma * 1000, 1e-15);
     EXPECT_GT(o.dose->muEnRatio, 1.013);
     EXPECT_LT(o.dose->muEnRatio, 1.079);
     EXPECT_NEAR(o.dose->esdMGy / o.dose->incidentAirKermaMGy, o.dose->backscatter * o.dose->muEnRatio, 1e-12);

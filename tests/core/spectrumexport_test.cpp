@@ -507,20 +507,20 @@ constexpr Case kCases[] = {
 SpectrumExport ExportOf(const Case& c, std::optional<BeamQuality>* quality = nullptr)
 {
     const Tables& t = Shipped();
-    FreshOkRequest request;
+    OkInputs request;
     request.texts[Index(TextBox::Text1)] = c.kv;
     request.texts[Index(TextBox::Text3)] = c.al;
     request.texts[Index(TextBox::Text4)] = c.cu;
     request.texts[Index(TextBox::Text6)] = c.mas;
     request.rectifierType = c.rectifier;
-    const FreshOkResult fresh = ComputeFreshOk(request, t.found.files);
+    const OkOutcome fresh = ComputeOk(request, t.found.files);
     EXPECT_TRUE(fresh.Computed()) << c.name;
     if (quality)
         *quality = fresh.quality;
     std::vector<DataFileRecord> files{
         {t.found.attenuation.name, t.found.attenuation.path->string(), t.found.attenuation.sha256},
         {t.found.output.name, t.found.output.path->string(), t.found.output.sha256}};
-    return MakeSpectrumExport(fresh, "", t.found.files, files);
+    return MakeSpectrumExport(fresh, t.found.files, files);
 }
 
 double HeaderNumber(const Parsed& p, const std::string& label)

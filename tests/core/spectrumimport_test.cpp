@@ -21,14 +21,14 @@ const FoundDataFiles& Shipped()
 
 const AttenuationTables& Mu() { return Shipped().files.attenuation; }
 
-FreshOkResult Ok(const char* kv, const char* al, const char* cu, int rectifier)
+OkOutcome Ok(const char* kv, const char* al, const char* cu, int rectifier)
 {
-    FreshOkRequest request;
+    OkInputs request;
     request.texts[Index(TextBox::Text1)] = kv;
     request.texts[Index(TextBox::Text3)] = al;
     request.texts[Index(TextBox::Text4)] = cu;
     request.rectifierType = rectifier;
-    return ComputeFreshOk(request, Shipped().files);
+    return ComputeOk(request, Shipped().files);
 }
 
 void ExpectSameQuality(const BeamQuality& a, const BeamQuality& b, double relative)
@@ -54,10 +54,10 @@ TEST(SpectrumImport, ExportedSpectrumGivesTheOksBeamQuality)
     } cases[] = {{"100", "0", "0", 1}, {"120.3", "1", "0", 1}, {"80", "2", "0.1", 2}, {"60", "0", "0", 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.kv) + " kV");
-        const FreshOkResult ok = Ok(c.kv, c.al, c.cu, c.rectifier);
+        const OkOutcome ok = Ok(c.kv, c.al, c.cu, c.rectifier);
         ASSERT_TRUE(ok.Computed());
         ASSERT_TRUE(ok.quality);
-        const auto spk = ExportSpectrum(MakeSpectrumExport(ok, "", Shipped().files, {}), "spekpy");
+        const auto spk = ExportSpectrum(MakeSpectrumExport(ok, Shipped().files, {}), "spekpy");
         ASSERT_TRUE(spk);
         const ImportResult fromSpk = ImportSpectrum(*spk, Mu());
         ASSERT_TRUE(fromSpk.imported) << fromSpk.error;
@@ -65,7 +65,7 @@ TEST(SpectrumImport, ExportedSpectrumGivesTheOksBeamQuality)
         ASSERT_TRUE(fromSpk.imported->quality);
         ExpectSameQuality(*fromSpk.imported->quality, *ok.quality, 1e-7);
 
-        const ImportResult fromCsv = ImportSpectrum(SpectrumCsv(ok.ok.spectrum.spectrum), Mu());
+        const ImportResult fromCsv = ImportSpectrum(SpectrumCsv(ok.spectrum.spectrum), Mu());
         ASSERT_TRUE(fromCsv.imported) << fromCsv.error;
         EXPECT_EQ(fromCsv.imported->column, FluenceColumn::PerBin);
         ExpectSameQuality(*fromCsv.imported->quality, *ok.quality, 1e-12);

@@ -73,13 +73,13 @@ TEST(MainWindowModel, MeasuredEntryIsInForceUntilAnOkOnTheOutputTable)
     EXPECT_EQ(l.window.tips[ControlWindow::Index(Control::Option4)], "現在の 1 m 照射線量: 5.16E-04 C/kg（実測値入力: 2 R）");
     l.model.ClickOk();
     ASSERT_TRUE(l.model.LastOk());
-    EXPECT_EQ(l.model.LastOk()->measuredEntry, "2 R");
+    EXPECT_EQ(l.model.LastOk()->from.MeasuredText(), "2 R");
 
     l.model.ClickOutputData();
     l.model.ClickOk();
     EXPECT_EQ(l.model.MeasuredEntry(), "");
-    EXPECT_EQ(l.model.LastOk()->measuredEntry, "");
-    EXPECT_EQ(l.model.LastOk()->exposureSource, 2);
+    EXPECT_EQ(l.model.LastOk()->from.MeasuredText(), "");
+    EXPECT_EQ(l.model.LastOk()->from.exposureSource, 2);
     // The output table at 100 kV, 1 mAs, constant potential: 2.6890e-06 C/kg per mAs.
     EXPECT_EQ(l.window.tips[ControlWindow::Index(Control::Option4)],
               "現在の 1 m 照射線量: 2.69E-06 C/kg（最後の OK で平均的出力データから算出）");

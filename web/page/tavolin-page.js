@@ -268,33 +268,40 @@
             return t;
         }
 
-        // The calls of one action, in order. Only a warning waits; the rest is drawn at once.
-        async replay(calls) {
+        // The calls of one action, in order. Only a warning waits: the calls before it are drawn
+        // at once, and those after it once it is dismissed, so that an action without a warning
+        // is drawn before this returns. Further actions wait until the last call is drawn.
+        replay(calls) {
+            this.busy = true;
             let plotted = 0;
-            for (const line of calls) {
-                const space = line.indexOf(' ');
-                const verb = space < 0 ? line : line.slice(0, space);
-                const rest = space < 0 ? '' : line.slice(space + 1);
-                const second = rest.indexOf(' ');
-                const name = second < 0 ? rest : rest.slice(0, second);
-                const text = second < 0 ? '' : unescaped(rest.slice(second + 1));
-                switch (verb) {
-                case 'warning':
-                    await showWarning(unescaped(rest));
-                    break;
-                case 'copy':
-                    this.copyText(unescaped(rest));
-                    break;
-                case 'plot': {
-                    const p = this.core.plot(plotted++);
-                    this.chart.plot(p.spectrum, p.peak);
-                    break;
+            const run = (from) => {
+                for (let k = from; k < calls.length; ++k) {
+                    const line = calls[k];
+                    const space = line.indexOf(' ');
+                    const verb = space < 0 ? line : line.slice(0, space);
+                    const rest = space < 0 ? '' : line.slice(space + 1);
+                    if (verb === 'warning')
+                        return showWarning(unescaped(rest)).then(() => run(k + 1));
+                    if (verb === 'copy') {
+                        this.copyText(unescaped(rest));
+                    } else if (verb === 'plot') {
+                        const p = this.core.plot(plotted++);
+                        this.chart.plot(p.spectrum, p.peak);
+                    } else {
+                        const second = rest.indexOf(' ');
+                        this.draw(verb, second < 0 ? rest : rest.slice(0, second), second < 0 ? '' : unescaped(rest.slice(second + 1)));
+                    }
                 }
-                default:
-                    this.draw(verb, name, text);
-                }
+                $('CopyResults').disabled = ['Label17', 'Label18', 'Label19', 'Label20', 'Label21'].every((id) => $(id).textContent === '');
+                this.busy = false;
+                return Promise.resolve();
+            };
+            try {
+                return run(0);
+            } catch (e) {
+                this.busy = false;
+                throw e;
             }
-            $('CopyResults').disabled = ['Label17', 'Label18', 'Label19', 'Label20', 'Label21'].every((id) => $(id).textContent === '');
         }
 
         // A replay that has no warning to wait for (the start).
@@ -361,18 +368,13 @@
             }
         }
 
-        // One user action: the boxes as they stand go in first. Actions wait while the calls of
-        // the one before are being replayed (a warning is up).
-        async act(f) {
+        // One user action: the boxes as they stand go in first. An action while the calls of
+        // the one before are being replayed (a warning is up) is ignored.
+        act(f) {
             if (this.busy)
-                return;
-            this.busy = true;
-            try {
-                this.core.type(this.texts());
-                await this.replay(f().calls);
-            } finally {
-                this.busy = false;
-            }
+                return Promise.resolve();
+            this.core.type(this.texts());
+            return this.replay(f().calls);
         }
 
         click(name) {

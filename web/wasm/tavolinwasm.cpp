@@ -247,14 +247,14 @@ double tavolin_measured_exposure(const char* text, std::size_t size, int unit)
 TAVOLIN_EXPORT(tavolin_ok)
 const char* tavolin_ok(const std::uint32_t* boxes, int rectifierType, int exposureSource, double exposureAt1m)
 {
-    OkRequest request;
+    OkInputs request;
     for (std::size_t k = 0; k < kTextBoxCount; ++k)
         request.texts[k] = std::string(
             View(reinterpret_cast<const char*>(static_cast<std::uintptr_t>(boxes[2 * k])), boxes[2 * k + 1]));
     request.rectifierType = rectifierType;
     request.exposureSource = exposureSource;
     request.exposureAt1m = exposureAt1m;
-    const OkResult r = ComputeOk(request, module1.Tables);
+    const OkOutcome r = ComputeOk(request, module1.Tables);
 
     std::string j = "{\"warnings\":[";
     for (std::size_t k = 0; k < r.warnings.size(); ++k)
@@ -277,7 +277,7 @@ const char* tavolin_ok(const std::uint32_t* boxes, int rectifierType, int exposu
     for (const ResultField& f : kResultFields)
         j += std::string(f.label == kResultFields[0].label ? "" : ",") + Json(f.key) + ":" +
              Json(r.labels[Index(f.label)]);
-    const auto q = ComputeBeamQuality(r.spectrum.spectrum, module1.MuEnAir, module1.MuAl);
+    const auto& q = r.quality;
     j += "},\"beam_quality\":";
     if (!q)
         j += "null";
