@@ -14,17 +14,24 @@ constexpr std::array<std::string_view, kControlCount> kControlNames{
 
 }  // namespace
 
-std::string WindowCallRecord::Text(TextBox box) const { return texts_[Index(box)]; }
+std::string WindowCallRecord::Text(TextBox box) const { return inner_ ? inner_->Text(box) : texts_[Index(box)]; }
 
 void WindowCallRecord::SetText(TextBox box, std::string_view text)
 {
     texts_[Index(box)] = std::string(text);
     log_.push_back("settext " + BoxName(box) + " " + Escaped(text));
+    if (inner_)
+        inner_->SetText(box, text);
 }
 
 void WindowCallRecord::TypeText(TextBox box, std::string_view text) { texts_[Index(box)] = std::string(text); }
 
-void WindowCallRecord::ShowWarning(std::string_view message) { log_.push_back("warning " + Escaped(message)); }
+void WindowCallRecord::ShowWarning(std::string_view message)
+{
+    log_.push_back("warning " + Escaped(message));
+    if (inner_)
+        inner_->ShowWarning(message);
+}
 
 void WindowCallRecord::PlotSpectrum(const Grid& spectrum, double peak)
 {
@@ -32,39 +39,79 @@ void WindowCallRecord::PlotSpectrum(const Grid& spectrum, double peak)
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Hash(spectrum)));
     log_.push_back("plot " + HexFloat(peak) + " " + hash);
     plots_.push_back({spectrum, peak});
+    if (inner_)
+        inner_->PlotSpectrum(spectrum, peak);
 }
 
-void WindowCallRecord::DoEvents() { log_.push_back("doevents"); }
+void WindowCallRecord::DoEvents()
+{
+    log_.push_back("doevents");
+    if (inner_)
+        inner_->DoEvents();
+}
 
 void WindowCallRecord::SetResult(ResultLabel label, std::string_view text)
 {
     log_.push_back("result " + LabelName(label) + " " + Escaped(text));
+    if (inner_)
+        inner_->SetResult(label, text);
 }
 
-void WindowCallRecord::DrawChartFrame() { log_.push_back("chartframe"); }
+void WindowCallRecord::DrawChartFrame()
+{
+    log_.push_back("chartframe");
+    if (inner_)
+        inner_->DrawChartFrame();
+}
 
 void WindowCallRecord::SetToolTip(Control control, std::string_view text)
 {
     log_.push_back("tooltip " + std::string(ControlName(control)) + " " + Escaped(text));
+    if (inner_)
+        inner_->SetToolTip(control, text);
 }
 
 void WindowCallRecord::SetEnabled(Control control, bool enabled)
 {
     log_.push_back("enabled " + std::string(ControlName(control)) + (enabled ? " 1" : " 0"));
+    if (inner_)
+        inner_->SetEnabled(control, enabled);
 }
 
-void WindowCallRecord::SetChecked(Control control) { log_.push_back("checked " + std::string(ControlName(control))); }
+void WindowCallRecord::SetChecked(Control control)
+{
+    log_.push_back("checked " + std::string(ControlName(control)));
+    if (inner_)
+        inner_->SetChecked(control);
+}
 
 void WindowCallRecord::SetControlText(Control control, std::string_view text)
 {
     log_.push_back("controltext " + std::string(ControlName(control)) + " " + Escaped(text));
+    if (inner_)
+        inner_->SetControlText(control, text);
 }
 
-void WindowCallRecord::ShowDialog(Dialog dialog) { log_.push_back("showdialog " + std::string(DialogName(dialog))); }
+void WindowCallRecord::ShowDialog(Dialog dialog)
+{
+    log_.push_back("showdialog " + std::string(DialogName(dialog)));
+    if (inner_)
+        inner_->ShowDialog(dialog);
+}
 
-void WindowCallRecord::HideDialog(Dialog dialog) { log_.push_back("hidedialog " + std::string(DialogName(dialog))); }
+void WindowCallRecord::HideDialog(Dialog dialog)
+{
+    log_.push_back("hidedialog " + std::string(DialogName(dialog)));
+    if (inner_)
+        inner_->HideDialog(dialog);
+}
 
-void WindowCallRecord::CopyText(std::string_view text) { log_.push_back("copy " + Escaped(text)); }
+void WindowCallRecord::CopyText(std::string_view text)
+{
+    log_.push_back("copy " + Escaped(text));
+    if (inner_)
+        inner_->CopyText(text);
+}
 
 std::vector<std::string> WindowCallRecord::TakeLog()
 {

@@ -17,8 +17,12 @@ namespace tavolin {
 // shown to make the same calls with the same arguments. Reads of the boxes are answered from
 // the texts last set (by SetText, whether from a routine or from the user) and not written
 // down. The page's module replays the lines in the browser; the golden tests compare them.
+// Given an inner window, it hands every call on to it after writing it down, and reads the
+// boxes from it: so the calls a real window gets can be written down too.
 class WindowCallRecord : public Window {
 public:
+    void SetInner(Window* inner) { inner_ = inner; }
+
     std::string Text(TextBox box) const override;
     void SetText(TextBox box, std::string_view text) override;
     void ShowWarning(std::string_view message) override;
@@ -62,6 +66,7 @@ public:
     static std::string_view DialogName(Dialog dialog);
 
 private:
+    Window* inner_ = nullptr;
     BoxTexts texts_;
     std::vector<std::string> log_;
     std::vector<Plot> plots_;

@@ -58,12 +58,12 @@ QString SaveFailedText(const QString& path, const QString& reason)
 
 }  // namespace
 
-Form2::Form2()
+Form2::Form2(WindowCallRecord* recorder)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
-      module1_(*this),
-      model_(module1_, *this),
+      module1_(recorder ? static_cast<Window&>(*recorder) : *this),
+      model_(module1_, recorder ? static_cast<Window&>(*recorder) : *this),
       warning_([this](const QString& text) { ShowWarningBox(this, text); }),
       startupError_([](const QString& text) { ShowStartupErrorBox(text); }),
       end_([] { QCoreApplication::exit(0); }),
@@ -117,6 +117,8 @@ Form2::Form2()
     // opens the dialog again.
     connect(Option4, &QAbstractButton::clicked, this, [this] { model_.ClickMeasured(); });
 
+    if (recorder)
+        recorder->SetInner(this);
     model_.Build();
     new WindowPlacement(this);
 }
