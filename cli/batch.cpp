@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "csv.h"
+#include "exportcommands.h"
 #include "parallelrows.h"
 #include "report.h"
 #include "resultformat.h"
+#include "spectrumexport.h"
 
 namespace tavolin {
 
@@ -152,7 +154,7 @@ std::vector<std::string> CsvRow(int row, const OkInputs& o, const OkOutcome* r, 
 // The output of one row: a CSV row or a JSON line. `refused` is set for a row that was
 // refused or could not be read. Touches nothing shared, so rows may run on any thread.
 std::string RowOutput(const std::map<std::string, std::size_t>& columns, const CsvRecord& record, int row,
-                      const CalcOptions& defaults, const FoundDataFiles& data, bool& refused)
+                      std::size_t rows, const CalcOptions& defaults, const FoundDataFiles& data, bool& refused)
 {
     std::ostringstream out;
     CalcOptions o;
@@ -170,11 +172,14 @@ std::string RowOutput(const std::map<std::string, std::size_t>& columns, const C
     OkInputs in = o.inputs;
     in.AcceptMeasured();
     const OkOutcome r = ComputeOk(in, data.files);
-    const std::string refusal = r.Computed() ? "" : r.refusal->message;
-    refused = !r.Computed();
+    std::string refusal = r.Computed() ? "" : r.refusal->message;
+    // Each computed row's spectrum goes to a file of its own, named by the row.
+    if (r.Computed() && defaults.exportFormat)
+        refusal = WriteSpectrumExport(*defaults.exportFormat, RowFileName(*defaults.exportFile, row, rows), r, data);
+    refused = !refusal.empty();
     if (defaults.json) {
         out << "{\"row\":" << row << ",\"line\":" << record.line << ",\"inputs\":" << InputsJson(o.inputs)
-            << ",\"error\":" << (r.Computed() ? "null" : JsonString(refusal));
+            << ",\"error\":" << (refusal.empty() ? "null" : JsonString(refusal));
         if (r.Computed()) {
             const std::string body = ReportJson(r, data);
             out << "," << body.substr(1) << '\n';
@@ -236,7 +241,7 @@ int RunBatch(std::string_view csvText, const CalcOptions& defaults, const FoundD
         1, records.size(), jobs, 64 * static_cast<std::size_t>(jobs),
         [&](std::size_t n) {
             RowText r;
-            r.text = RowOutput(columns, records[n], static_cast<int>(n), defaults, data, r.refused);
+            r.text = RowOutput(columns, records[n], static_cast<int>(n), records.size() - 1, defaults, data, r.refused);
             return r;
         },
         [&](std::size_t, RowText r) {

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "parallelrows.h"
+#include "spectrumexport.h"
 
 namespace tavolin {
 
@@ -41,6 +42,13 @@ X 線管の条件から、焦点から 1 m の照射線量・空気カーマ・�
   --spectrum FILE    スペクトルを CSV (energy_keV,relative_fluence) で書き出す
   --spectrum-comments
                      --spectrum の CSV の先頭に、入力と結果を "# " で始まる行で書く
+  --export FORMAT FILE
+                     スペクトルをモンテカルロ計算の線源として書き出す（--batch では FILE は
+                     行ごとのファイル名の型: "{}" が行番号になる）。FORMAT: )" + SpectrumFormatKeys() + R"(
+  --beam-quality-of FILE
+                     スペクトルのファイル（エネルギーとフルエンスの2列、"#" は注釈）の半価層と
+                     実効エネルギー。--energy-unit keV|MeV|eV（既定 keV）、
+                     --fluence per-bin|per-keV（既定 per-bin、SpekPy の書き出しは per-keV）
   --batch FILE       CSV の各行を計算する
   --jobs N           --batch の行を N スレッドで計算する（0 は使えるすべてのコア、既定 1）
   --help             この説明
@@ -150,6 +158,22 @@ bool ParseInto(const std::vector<std::string>& args, CalcOptions& options, std::
             if (!value(v))
                 return false;
             options.spectrumFile = v;
+        } else if (name == "--export") {
+            // Two values: the format, then the file.
+            if (inlineValue) {
+                error = "--export は FORMAT FILE の二つの値をとります";
+                return false;
+            }
+            if (k + 2 >= args.size()) {
+                error = "--export には FORMAT と FILE が必要です";
+                return false;
+            }
+            if (!FindSpectrumFormat(args[k + 1])) {
+                error = "--export の形式は " + SpectrumFormatKeys() + " のいずれかです: \"" + args[k + 1] + "\"";
+                return false;
+            }
+            options.exportFormat = args[++k];
+            options.exportFile = args[++k];
         } else if (name == "--batch") {
             if (!value(v))
                 return false;

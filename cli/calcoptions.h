@@ -17,6 +17,8 @@ struct CalcOptions {
     std::optional<std::string> dataDir;
     std::optional<std::string> spectrumFile;
     bool spectrumComments = false;  // --spectrum-comments: say what produced the spectrum
+    std::optional<std::string> exportFormat;  // --export FORMAT FILE: a key of kSpectrumFormats
+    std::optional<std::string> exportFile;    // with --batch, the name pattern of each row's file
     std::optional<std::string> batchFile;
     bool json = false;
     bool help = false;

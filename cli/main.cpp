@@ -8,6 +8,7 @@
 #include "calcoptions.h"
 #include "datafiles.h"
 #include "datalocation.h"
+#include "exportcommands.h"
 #include "report.h"
 #include "roomcommands.h"
 #include "spectrumcsv.h"
@@ -70,6 +71,13 @@ int main(int argc, char** argv)
             return LoadTables(options, argv[0], found);
         });
     }
+    if (IsBeamQualityCommand(args)) {
+        return RunBeamQualityCommand(args, std::cout, std::cerr, [&](const std::optional<std::string>& dir, FoundDataFiles& found) {
+            CalcOptions options;
+            options.dataDir = dir;
+            return LoadTables(options, argv[0], found);
+        });
+    }
     CalcOptions options;
     if (const auto error = ParseCalcOptions(args, options)) {
         std::cerr << "tavolin-calc: " << *error << "\n\"tavolin-calc --help\" で使い方を表示します。\n";
@@ -111,6 +119,13 @@ int main(int argc, char** argv)
     if (options.spectrumFile && !WriteSpectrum(*options.spectrumFile, options, r)) {
         std::cerr << "tavolin-calc: スペクトルのファイル \"" << *options.spectrumFile << "\" を書けません。\n";
         return 2;
+    }
+    if (options.exportFormat) {
+        if (const std::string error = WriteSpectrumExport(*options.exportFormat, *options.exportFile, r, data);
+            !error.empty()) {
+            std::cerr << "tavolin-calc: " << error << "\n";
+            return 2;
+        }
     }
     std::cout << (options.json ? ReportJson(r, data) + "\n" : ReportText(r));
     return 0;

@@ -275,7 +275,7 @@ OkInputs OkOutcome::ComputedFrom() const
 
 OkRecord OkOutcome::Record() const { return OkRecord{ComputedFrom(), quantities}; }
 
-OkOutcome ComputeOk(const OkInputs& inputs, const DataFileSet& tables, OkSteps* steps)
+OkOutcome ComputeOk(const OkInputs& inputs, const DataFileSet& tables, OkSteps* steps, bool withBeamQuality)
 {
     OkSteps none;
     OkSteps& step = steps ? *steps : none;
@@ -316,7 +316,8 @@ OkOutcome ComputeOk(const OkInputs& inputs, const DataFileSet& tables, OkSteps* 
     r.quantities = q.Value();
     for (const ResultField& f : kResultFields)
         r.labels[Index(f.label)] = FormatResult(r.quantities.*f.value);
-    r.quality = ComputeBeamQuality(r.spectrum.spectrum, tables.attenuation.MuEnAir, tables.attenuation.MuAl);
+    if (withBeamQuality)
+        r.quality = ComputeBeamQuality(r.spectrum.spectrum, tables.attenuation.MuEnAir, tables.attenuation.MuAl);
     return r;
 }
 

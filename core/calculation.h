@@ -132,8 +132,11 @@ public:
 
 // One press of OK: the inputs corrected, the spectrum, the exposure at 1 m in force, the five
 // quantities with their labels, and the beam quality. Pure; the window, the page, the command
-// line and the Python module all compute an OK by it.
-OkOutcome ComputeOk(const OkInputs& inputs, const DataFileSet& tables, OkSteps* steps = nullptr);
+// line and the Python module all compute an OK by it. Without `withBeamQuality` the beam
+// quality is left out (a caller that computes it only when it is asked for: the Python module's
+// single results).
+OkOutcome ComputeOk(const OkInputs& inputs, const DataFileSet& tables, OkSteps* steps = nullptr,
+                    bool withBeamQuality = true);
 
 // The value of a figure of kFigures that an OK gave; nothing for a refused OK and for a beam
 // quality figure the spectrum does not have.

@@ -180,7 +180,7 @@ void RegisterPatientDose(py::module_& m)
                  a.rectifier = rectifier;
                  a.measured = measured;
                  a.unit = unit;
-                 const Result r = c.Compute(a);
+                 const OkOutcome outcome = c.ComputeOutcome(a);
                  PatientGeometry g;
                  g.focusSkinCm = OptionalFloat(fsd, "fsd");
                  g.focusDetectorCm = OptionalFloat(fdd, "fdd");
@@ -189,10 +189,10 @@ void RegisterPatientDose(py::module_& m)
                  g.fieldHeightCm = fieldH;
                  g.fieldAtCm = OptionalFloat(fieldAt, "field_at");
                  g.measuredHvl1MmAl = OptionalFloat(hvl1, "hvl1");
-                 const auto& ok = r.outcome.ok;
+                 const OkOutcome& ok = outcome;
                  const PatientDoseOutcome d =
                      ComputePatientDose(ok.settings.kVp, ok.quantities.airKerma, ok.spectrum.spectrum,
-                                        r.outcome.quality ? r.outcome.quality->hvl1MmAl : 0, g, c.Tables().attenuation);
+                                        outcome.quality ? outcome.quality->hvl1MmAl : 0, g, c.Tables().attenuation);
                  if (!d.dose)
                      throw py::value_error(d.refusal);
                  py::dict out = DoseDict(*d.dose);
@@ -245,7 +245,8 @@ void RegisterPatientDose(py::module_& m)
                      ctx.date = date;
                      ctx.examFile = "(Python)";
                      ctx.drlFile = drl.is_none() ? "" : "(Python)";
-                     for (const DataFileLocation& f : c.DataFiles()) {
+                     for (const DataFileInUse& inUse : c.DataFiles()) {
+                         const DataFileLocation& f = inUse.location;
                          if (f.name == kOutputFileName) {
                              ctx.outputFile = f.path->string();
                              ctx.outputSha256 = f.sha256;
