@@ -33,9 +33,11 @@
 #include <string>
 #include <vector>
 
+#include "emissionkernel.h"
 #include "module1.h"
 #include "module1files.h"
 #include "module1dump.h"
+#include "recordcompare.h"
 #include "recordingwindow.h"
 
 extern char** environ;
@@ -343,17 +345,12 @@ void PrintBlock(const char* title, const Block& b)
         std::cout << "    ... " << b.lines.size() - kMost << " more lines\n";
 }
 
-// The emission kernel has a clone for x86-64-v3 (AVX2, FMA) beside the baseline one, and the
-// two round differently in the last bits: a record holds the results of one of them.
-std::string CpuLine()
-{
-    return __builtin_cpu_supports("x86-64-v3") ? "cpu x86-64-v3" : "cpu x86-64 baseline";
-}
+// The emission kernel runs with x86-64-v3 (AVX2, FMA) or baseline code, and the two round
+// differently in the last bits: a record holds the results of one of them.
+std::string CpuLine() { return std::string("cpu ") + EmissionKernelTarget(); }
 
-constexpr int kSkipped = 77;
-
-// Compares the record with the committed one: 0 when they are the same byte for byte, 1 when
-// they differ, kSkipped when the record belongs to another clone of the emission kernel.
+// Compares the record with the committed one: 0 when they match (recordcompare.h says how
+// closely), 1 when they differ.
 int Check(const std::string& goldenPath, const std::string& now)
 {
     std::string golden;
@@ -362,19 +359,25 @@ int Check(const std::string& goldenPath, const std::string& now)
         return 1;
     }
     const std::string recordedCpu = golden.substr(0, golden.find('\n'));
-    if (recordedCpu != CpuLine()) {
-        std::cout << "golden_replay: the record was made with the emission kernel's \"" << recordedCpu
-                  << "\" clone, this processor runs the \"" << CpuLine()
-                  << "\" one, whose last bits differ; not compared\n";
-        return kSkipped;
-    }
+    const std::string recordedKernel = recordedCpu.rfind("cpu ", 0) == 0 ? recordedCpu.substr(4) : recordedCpu;
+    const RecordComparison comparison = ComparisonFor(recordedKernel);
+    std::cout << "golden_replay: " << DescribeComparison(comparison, recordedKernel) << '\n';
+    const auto matches = [comparison](const Block& a, const Block& b) {
+        if (a.id != b.id || a.lines.size() != b.lines.size())
+            return false;
+        for (std::size_t k = 0; k < a.lines.size(); ++k)
+            if (!LinesMatch(a.lines[k], b.lines[k], comparison))
+                return false;
+        return true;
+    };
     const auto g = Blocks(golden), n = Blocks(now);
     // The first block is the processor line, before the first case.
     const auto cases = [](const std::vector<Block>& b) { return b.empty() ? 0 : b.size() - 1; };
     std::size_t differing = 0;
     bool shown = false;
+    // A close comparison passes over the processor line, the first block.
     for (std::size_t k = 0; k < std::max(g.size(), n.size()); ++k) {
-        if (k < g.size() && k < n.size() && g[k].id == n[k].id && g[k].lines == n[k].lines)
+        if (k < g.size() && k < n.size() && ((k == 0 && comparison == RecordComparison::Close) || matches(g[k], n[k])))
             continue;
         ++differing;
         if (shown)
@@ -386,7 +389,8 @@ int Check(const std::string& goldenPath, const std::string& now)
         }
         std::cout << "first differing case: \"" << g[k].id << "\" (case " << k << " of " << cases(g) << ")\n";
         std::size_t line = 0;
-        while (line < g[k].lines.size() && line < n[k].lines.size() && g[k].lines[line] == n[k].lines[line])
+        while (line < g[k].lines.size() && line < n[k].lines.size() &&
+               LinesMatch(g[k].lines[line], n[k].lines[line], comparison))
             ++line;
         std::cout << "  line " << line + 1 << " of the case:\n"
                   << "    recorded:   " << (line < g[k].lines.size() ? g[k].lines[line] : "(none)") << '\n'
@@ -394,8 +398,9 @@ int Check(const std::string& goldenPath, const std::string& now)
         PrintBlock("recorded", g[k]);
         PrintBlock("this build", n[k]);
     }
-    if (differing == 0 && golden == now) {
-        std::cout << "golden_replay: " << cases(n) << " cases, all identical to " << goldenPath << '\n';
+    if (differing == 0 && (golden == now || comparison == RecordComparison::Close)) {
+        std::cout << "golden_replay: " << cases(n) << " cases, all "
+                  << (comparison == RecordComparison::Exact ? "identical to " : "close to ") << goldenPath << '\n';
         return 0;
     }
     std::cout << "golden_replay: " << differing << " of " << cases(g) << " recorded cases differ from "

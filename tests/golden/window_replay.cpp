@@ -49,6 +49,7 @@
 #include "module1.h"
 #include "module1dump.h"
 #include "pushbutton.h"
+#include "recordcompare.h"
 #include "recordingwindow.h"
 #include "spectrumchart.h"
 #include "uitestsupport.h"
@@ -313,7 +314,8 @@ bool Replay(const QString& dataDir, const std::string& actionsPath, std::ostream
 
 }  // namespace
 
-// 0 when `now` is the record at `goldenPath` byte for byte, else 1 after the first differing line.
+// 0 when `now` matches the record at `goldenPath` (byte for byte, or closely where this build's
+// numbers may differ in their last bits: recordcompare.h), else 1 after the first differing line.
 int Check(const std::string& goldenPath, const std::string& now)
 {
     std::ifstream golden(goldenPath, std::ios::binary);
@@ -323,7 +325,12 @@ int Check(const std::string& goldenPath, const std::string& now)
         std::cout << "window_replay: identical to " << goldenPath << '\n';
         return 0;
     }
+    // The record was made with the kernel's x86-64-v3 code (recordcompare.h).
+    const std::string recordedKernel = "x86-64-v3";
+    const RecordComparison comparison = ComparisonFor(recordedKernel);
+    std::cout << "window_replay: " << DescribeComparison(comparison, recordedKernel) << '\n';
     // The first differing line with its case.
+    bool differs = false;
     std::istringstream a(g.str()), b(now);
     std::string la, lb, caseLine;
     for (int n = 1;; ++n) {
@@ -332,14 +339,17 @@ int Check(const std::string& goldenPath, const std::string& now)
             break;
         if (hb && lb.rfind("case ", 0) == 0)
             caseLine = lb;
-        if (!ha || !hb || la != lb) {
+        if (!ha || !hb || !LinesMatch(la, lb, comparison)) {
             std::cout << "window_replay: differs from " << goldenPath << " at line " << n << " (" << caseLine
                       << ")\n  recorded:   " << (ha ? la : "(end)") << "\n  this build: " << (hb ? lb : "(end)")
                       << '\n';
+            differs = true;
             break;
         }
     }
-    return 1;
+    if (!differs)
+        std::cout << "window_replay: close to " << goldenPath << '\n';
+    return differs ? 1 : 0;
 }
 
 int main(int argc, char** argv)
