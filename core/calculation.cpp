@@ -50,6 +50,13 @@ BoxTexts DefaultBoxTexts()
     return texts;
 }
 
+std::vector<FilterLayer> UserFiltration(const TubeSettings& settings)
+{
+    std::vector<FilterLayer> layers{settings.inherent};
+    layers.insert(layers.end(), settings.added.begin(), settings.added.end());
+    return MergedByMaterial(layers);
+}
+
 CorrectedInputs CorrectInputs(const BoxTexts& texts, int rectifierType)
 {
     CorrectedInputs in;
@@ -65,13 +72,15 @@ CorrectedInputs CorrectInputs(const BoxTexts& texts, int rectifierType)
         s.kVp = 30;
     }
     s.angleDeg = TextToNumber(texts[Index(TextBox::Text5)]);
-    s.inherentCm = TextToNumber(texts[Index(TextBox::Text2)]) * kCmPerMm;
-    if (s.inherentCm < 0.1) {
+    double& inherentCm = s.inherent.thicknessCm;
+    inherentCm = TextToNumber(texts[Index(TextBox::Text2)]) * kCmPerMm;
+    if (inherentCm < 0.1) {
         in.corrections.push_back({TextBox::Text2, "最小固有濾過は Al 1.0 mm です", "1"});
-        s.inherentCm = 0.1;
+        inherentCm = 0.1;
     }
-    s.addAlCm = TextToNumber(texts[Index(TextBox::Text3)]) * kCmPerMm;
-    s.addCuCm = TextToNumber(texts[Index(TextBox::Text4)]) * kCmPerMm;
+    for (const InputField& f : kInputFields)
+        if (const auto material = FilterMaterialOf(f.filter))
+            s.added.push_back({*material, TextToNumber(texts[Index(f.box)]) * kCmPerMm});
     s.cotA = 1 / std::tan(s.angleDeg * kPi / 180);
     s.mAs = TextToNumber(texts[Index(TextBox::Text6)]);
     return in;
@@ -125,8 +134,7 @@ Outcome<FinishedSpectrum> ComputeFinishedSpectrum(const TubeSettings& s, const D
     const int t = ModelledRectifierType(s.rectifierType);
     const std::array<FilterLayer, 2> reference{{{FilterMaterial::Aluminium, tables.output.RefAl[t]},
                                                 {FilterMaterial::Copper, tables.output.RefCu[t]}}};
-    const std::array<FilterLayer, 2> user{{{FilterMaterial::Aluminium, s.inherentCm + s.addAlCm},
-                                           {FilterMaterial::Copper, s.addCuCm}}};
+    const std::vector<FilterLayer> user = UserFiltration(s);
     // Whether the target lets any photon out: if not, no filter is to blame for an empty beam.
     bool emitted = false;
     for (int i = 2; i <= f.phaseLastBin; ++i)

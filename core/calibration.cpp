@@ -22,9 +22,8 @@ TubeSettings SettingsFor(double kVp, const RoomTube& tube, double totalAlMm, dou
     s.angleDeg = tube.angleDeg;
     // As the target-angle box is read.
     s.cotA = 1 / std::tan(tube.angleDeg * kPi / 180);
-    s.inherentCm = totalAlMm * kCmPerMm;
-    s.addAlCm = 0;
-    s.addCuCm = cuMm * kCmPerMm;
+    s.inherent = {FilterMaterial::Aluminium, totalAlMm * kCmPerMm};
+    s.added = {{FilterMaterial::Aluminium, 0}, {FilterMaterial::Copper, cuMm * kCmPerMm}};
     s.mAs = 1;
     s.rectifierType = tube.rectifierType;
     return s;

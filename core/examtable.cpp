@@ -236,8 +236,9 @@ std::string ExamReportHtml(const std::vector<ExamResult>& results, const ExamRep
         }
         const TubeSettings& s = r.ok.settings;
         h += "<td class=\"n\">" + FormatShortest(s.kVp) + "</td><td class=\"n\">" + FormatShortest(s.mAs) + "</td>";
-        h += "<td class=\"n\">" + FormatShortest(std::round((s.inherentCm + s.addAlCm) * 100) / 10) + " / " +
-             FormatShortest(std::round(s.addCuCm * 100) / 10) + "</td>";
+        const std::vector<FilterLayer> filtration = UserFiltration(s);
+        h += "<td class=\"n\">" + FormatShortest(std::round(ThicknessCm(filtration, FilterMaterial::Aluminium) * 100) / 10) +
+             " / " + FormatShortest(std::round(ThicknessCm(filtration, FilterMaterial::Copper) * 100) / 10) + "</td>";
         h += "<td>" + Html(std::string(kRectifierNames[ModelledRectifierType(s.rectifierType)])) + "</td>";
         for (const PatientFigure& f : kPatientFigures) {
             if (std::string_view(f.key) == "air_kerma_1m_mgy")

@@ -53,11 +53,10 @@ double SettingValue(const TubeSettings& s, TextBox box)
     case TextBox::Text1:
         return s.kVp;
     case TextBox::Text2:
-        return s.inherentCm / kCmPerMm;
+        return s.inherent.thicknessCm / kCmPerMm;
     case TextBox::Text3:
-        return s.addAlCm / kCmPerMm;
     case TextBox::Text4:
-        return s.addCuCm / kCmPerMm;
+        return ThicknessCm(s.added, *FilterMaterialOf(Field(box).filter)) / kCmPerMm;
     case TextBox::Text5:
         return s.angleDeg;
     case TextBox::Text6:
