@@ -23,7 +23,9 @@
 #include "mainwindowmodel.h"
 #include "module1.h"
 #include "resultformat.h"
+#include "sha256.h"
 #include "textnumber.h"
+#include "version.h"
 #include "windowcallrecord.h"
 
 #define TAVOLIN_EXPORT(name) extern "C" __attribute__((export_name(#name)))
@@ -291,3 +293,13 @@ const char* tavolin_ok(const std::uint32_t* boxes, int rectifierType, int exposu
     j += "]}";
     return Return(std::move(j));
 }
+
+// The SHA-256 of a data file's bytes as 64 hex digits, as tavolin-calc's JSON names the files
+// it read: the page's print record gives it for the files in use.
+TAVOLIN_EXPORT(tavolin_sha256) const char* tavolin_sha256(const char* data, std::size_t size)
+{
+    return Return(Sha256Hex(View(data, size)));
+}
+
+// The program's version.
+TAVOLIN_EXPORT(tavolin_version) const char* tavolin_version() { return Return(kVersion); }
