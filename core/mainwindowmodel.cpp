@@ -11,7 +11,8 @@ namespace tavolin {
 
 namespace {
 
-constexpr std::array<Control, 3> kChartMenu{Control::SaveCsv, Control::SaveImage, Control::BeamQuality};
+constexpr std::array<Control, 4> kChartMenu{Control::SaveCsv, Control::SaveImage, Control::BeamQuality,
+                                           Control::EntranceDose};
 
 }  // namespace
 

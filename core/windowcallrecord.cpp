@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::array<std::string_view, kControlCount> kControlNames{
     "Option7",  "Option8",       "Option9",       "Option5",       "Option4",     "SaveCsv",
-    "SaveImage", "BeamQuality",  "Picture3",      "Form9.Option1", "Form9.Option2", "Form9.Option3",
+    "SaveImage", "BeamQuality",  "EntranceDose", "Picture3",      "Form9.Option1", "Form9.Option2", "Form9.Option3",
     "Form9.Text1", "Form9.Label6",
 };
 

@@ -341,10 +341,6 @@ void Form2::BuildChartMenu()
     connect(SaveCsvAction, &QAction::triggered, this, [this] { SaveSpectrumAsCsv(); });
     connect(SaveImageAction, &QAction::triggered, this, [this] { SaveChartAsImage(); });
     connect(BeamQualityAction, &QAction::triggered, this, [this] { ShowBeamQuality(); });
-    // The entrance dose is of the same spectrum as the beam quality: enabled when it is.
-    EntranceDoseAction->setEnabled(BeamQualityAction->isEnabled());
-    connect(BeamQualityAction, &QAction::changed, this,
-            [this] { EntranceDoseAction->setEnabled(BeamQualityAction->isEnabled()); });
     connect(EntranceDoseAction, &QAction::triggered, this, [this] { ShowEntranceDose(); });
 }
 
@@ -554,6 +550,7 @@ QWidget* Form2::ControlWidget(Control control)
     case Control::SaveCsv:
     case Control::SaveImage:
     case Control::BeamQuality:
+    case Control::EntranceDose:
         break;
     }
     return nullptr;
@@ -568,6 +565,8 @@ QAction* Form2::ControlAction(Control control) const
         return SaveImageAction;
     case Control::BeamQuality:
         return BeamQualityAction;
+    case Control::EntranceDose:
+        return EntranceDoseAction;
     default:
         return nullptr;
     }

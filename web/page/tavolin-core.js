@@ -138,6 +138,30 @@
             return this.withBytes([name, entry || ''], ([n, e], [nl, el]) => this.json(this.x.tavolin_click(n, nl, e, el)));
         }
 
+        // The entrance dose of an accepted OK's result (as ok() returns it) for the dialog's
+        // entries, in the order of patientFields().inputs: rows of key, caption, value as shown
+        // and unit, the warnings, the refusal (null when there is a dose) and the OK's inputs.
+        entranceDose(result, rectifierType, exposureSource, entries) {
+            return this.withBytes(boxNames.map((b) => result.texts[b]).concat(entries), (pointers, lengths) =>
+                this.withTable(pointers.slice(0, 6), lengths.slice(0, 6), (table) =>
+                    this.withTable(pointers.slice(6), lengths.slice(6), (entryTable) =>
+                        this.json(this.x.tavolin_entrance_dose(table, rectifierType, exposureSource,
+                            result.exposure_at_1m, entryTable)))));
+        }
+
+        // The entrance-dose dialog's inputs (key, caption, unit, default) and figures (key,
+        // caption, unit) as the calculation names them.
+        patientFields() {
+            return this.json(this.x.tavolin_patient_fields());
+        }
+
+        // The entrance dose of the spectrum on the chart (the OK in force) for the dialog's
+        // entries, as entranceDose gives it; null while the chart shows no spectrum.
+        entranceDoseOfChart(entries) {
+            return this.withBytes(entries, (pointers, lengths) => this.withTable(pointers, lengths, (entryTable) =>
+                this.json(this.x.tavolin_entrance_dose_of_chart(entryTable))));
+        }
+
         dialogClosed() {
             return this.json(this.x.tavolin_dialog_closed());
         }

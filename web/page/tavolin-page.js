@@ -237,7 +237,7 @@
 
     // The page's element of a control by its designer name: the dialog's are "Form9-…" here.
     function controlElement(name) {
-        return $(name === 'BeamQuality' ? 'ShowBeamQuality' : name.replace('.', '-'));
+        return $(name === 'BeamQuality' || name === 'EntranceDose' ? 'Show' + name : name.replace('.', '-'));
     }
 
     // The window of the page. The program (the WebAssembly module) holds Module1 and the model of
@@ -412,6 +412,10 @@
             const beamQuality = $('BeamQuality');
             $('BeamQuality-Close').addEventListener('click', () => beamQuality.close());
             $('ShowBeamQuality').addEventListener('click', () => this.showBeamQuality());
+            const entranceDose = $('EntranceDose');
+            $('EntranceDose-Close').addEventListener('click', () => entranceDose.close());
+            $('EntranceDose-Compute').addEventListener('click', () => this.computeEntranceDose());
+            $('ShowEntranceDose').addEventListener('click', () => this.showEntranceDose());
             $('SaveCsv').addEventListener('click', () => this.saveCsv());
             $('SaveImage').addEventListener('click', () => this.saveImage());
             $('CopyResults').addEventListener('click', () => this.copyResults());
@@ -420,7 +424,7 @@
             document.addEventListener('keydown', (e) => {
                 if (e.key.toLowerCase() !== 'c' || !(e.ctrlKey || e.metaKey) || e.altKey || e.shiftKey || e.defaultPrevented)
                     return;
-                if ($('Form2').hidden || $('Warning').open || $('BeamQuality').open ||
+                if ($('Form2').hidden || $('Warning').open || $('BeamQuality').open || $('EntranceDose').open ||
                     (e.target instanceof Element && e.target.closest('dialog')) || textBoxSelection())
                     return;
                 if (this.copyResults())
@@ -486,6 +490,58 @@
                 }
                 return r;
             });
+        }
+
+        // The entrance dose of the spectrum on the chart: the dialog's boxes are made once from the
+        // calculation's input table and keep what was typed between openings.
+        showEntranceDose() {
+            if ($('ShowEntranceDose').disabled)
+                return;
+            if (!this.patientFields) {
+                this.patientFields = this.core.patientFields();
+                const inputs = $('EntranceDose-Inputs');
+                for (const f of this.patientFields.inputs) {
+                    const row = inputs.insertRow();
+                    row.insertCell().textContent = f.caption;
+                    const box = document.createElement('input');
+                    box.id = 'EntranceDose-' + f.key;
+                    box.value = f.default;
+                    box.autocomplete = 'off';
+                    box.size = 8;
+                    box.setAttribute('aria-label', f.caption);
+                    box.addEventListener('keydown', (e) => {
+                        if (e.key === 'Enter') {
+                            e.preventDefault();
+                            this.computeEntranceDose();
+                        }
+                    });
+                    row.insertCell().appendChild(box);
+                    row.insertCell().textContent = f.unit;
+                }
+                const figures = $('EntranceDose-Figures');
+                for (const f of this.patientFields.figures) {
+                    const row = figures.insertRow();
+                    const caption = document.createElement('th');
+                    caption.textContent = f.caption;
+                    row.appendChild(caption);
+                    row.insertCell().id = 'EntranceDose-Value-' + f.key;
+                    row.insertCell().textContent = f.unit;
+                }
+            }
+            this.computeEntranceDose();
+            $('EntranceDose').showModal();
+        }
+
+        computeEntranceDose() {
+            const entries = this.patientFields.inputs.map((f) => $('EntranceDose-' + f.key).value);
+            const d = this.core.entranceDoseOfChart(entries);
+            if (!d)
+                return;
+            $('EntranceDose-Conditions').textContent = '計算条件\n' + d.conditions;
+            const values = new Map(d.rows.map((r) => [r.key, r.value]));
+            for (const f of this.patientFields.figures)
+                $('EntranceDose-Value-' + f.key).textContent = values.has(f.key) ? values.get(f.key) : '—';
+            $('EntranceDose-Warnings').textContent = [d.refusal].concat(d.warnings).filter((t) => t).join('\n');
         }
 
         saveCsv() {

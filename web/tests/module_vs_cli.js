@@ -157,7 +157,7 @@ async function main() {
             continue;
         }
         checks.equal(where + ' exposure source', source, e.exposure_source);
-        checks.equal(where + ' corrected texts', { kv: r.texts.kv, inherent: r.texts.inherent }, e.corrected_texts);
+        checks.equal(where + ' corrected texts', { kv: r.texts.Text1, inherent: r.texts.Text2 }, e.corrected_texts);
         checks.equal(where + ' result keys', Object.keys(r.labels).sort(), Object.keys(e.labels).sort());
         for (const key of Object.keys(e.labels)) {
             checks.equal(where + ' ' + key + ' label', r.labels[key], e.labels[key]);

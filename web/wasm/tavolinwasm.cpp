@@ -14,10 +14,12 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "beamquality.h"
 #include "calculation.h"
 #include "datafiles.h"
+#include "entrancedoseview.h"
 #include "inputtable.h"
 #include "jsontext.h"
 #include "mainwindowmodel.h"
@@ -72,6 +74,26 @@ const char* CallsResult(std::string extra = {})
 {
     return Return("{\"calls\":" + Calls() + extra + "}");
 }
+
+// (pointer, length) pairs in the module's memory as texts.
+template <std::size_t N>
+std::array<std::string, N> ReadTexts(const std::uint32_t* pairs)
+{
+    std::array<std::string, N> texts;
+    for (std::size_t k = 0; k < N; ++k)
+        texts[k] = std::string(
+            View(reinterpret_cast<const char*>(static_cast<std::uintptr_t>(pairs[2 * k])), pairs[2 * k + 1]));
+    return texts;
+}
+
+BoxTexts ReadBoxes(const std::uint32_t* boxes) { return ReadTexts<kTextBoxCount>(boxes); }
+
+EntranceDoseEntries ReadEntries(const std::uint32_t* entries)
+{
+    return ReadTexts<std::tuple_size_v<EntranceDoseEntries>>(entries);
+}
+
+const char* EntranceDoseResult(const EntranceDoseView& v);
 
 const char* LoadResult(const std::optional<DataFileError>& error)
 {
@@ -243,16 +265,14 @@ double tavolin_measured_exposure(const char* text, std::size_t size, int unit)
 // One OK of the calculation on its own, without the window (for comparing the module with the
 // command line): `boxes` holds (pointer, length) of the texts of Text1..Text6 in that order. The
 // JSON gives the warnings in the order shown (a refusal's message last), the boxes after
-// correction by their input keys, and on success the spectrum (index 0..300), the exposure at
+// correction by their box names, and on success the spectrum (index 0..300), the exposure at
 // 1 m, FilterCorrection, SpectrumPeak, the five quantities and their labels by their keys, and
 // the beam quality.
 TAVOLIN_EXPORT(tavolin_ok)
 const char* tavolin_ok(const std::uint32_t* boxes, int rectifierType, int exposureSource, double exposureAt1m)
 {
     OkInputs request;
-    for (std::size_t k = 0; k < kTextBoxCount; ++k)
-        request.texts[k] = std::string(
-            View(reinterpret_cast<const char*>(static_cast<std::uintptr_t>(boxes[2 * k])), boxes[2 * k + 1]));
+    request.texts = ReadBoxes(boxes);
     request.rectifierType = rectifierType;
     request.exposureSource = exposureSource;
     request.exposureAt1m = exposureAt1m;
@@ -262,8 +282,8 @@ const char* tavolin_ok(const std::uint32_t* boxes, int rectifierType, int exposu
     for (std::size_t k = 0; k < r.warnings.size(); ++k)
         j += (k ? "," : "") + Json(r.warnings[k]);
     j += "],\"texts\":{";
-    for (const InputField& f : kInputFields)
-        j += std::string(f.box == kInputFields[0].box ? "" : ",") + Json(f.key) + ":" + Json(r.texts[Index(f.box)]);
+    for (std::size_t k = 0; k < kTextBoxCount; ++k)
+        j += std::string(k ? "," : "") + Json(WindowCallRecord::BoxName(static_cast<TextBox>(k))) + ":" + Json(r.texts[k]);
     j += "}";
     if (r.refusal) {
         j += ",\"refusal\":" + Json(r.refusal->message) + "}";
@@ -303,3 +323,66 @@ TAVOLIN_EXPORT(tavolin_sha256) const char* tavolin_sha256(const char* data, std:
 
 // The program's version.
 TAVOLIN_EXPORT(tavolin_version) const char* tavolin_version() { return Return(kVersion); }
+
+// The entrance-dose dialog's inputs and figures as the core names them: key, caption, unit and
+// the default text of each input; key, caption and unit of each figure.
+TAVOLIN_EXPORT(tavolin_patient_fields) const char* tavolin_patient_fields()
+{
+    std::string j = "{\"inputs\":[";
+    for (std::size_t k = 0; k < kPatientInputFields.size(); ++k) {
+        const PatientInputField& f = kPatientInputFields[k];
+        j += std::string(k ? "," : "") + "{\"key\":" + Json(f.key) + ",\"caption\":" + Json(f.ja) +
+             ",\"unit\":" + Json(f.unit) + ",\"default\":" + Json(f.defaultText) + "}";
+    }
+    j += "],\"figures\":[";
+    for (std::size_t k = 0; k < kPatientFigures.size(); ++k) {
+        const PatientFigure& f = kPatientFigures[k];
+        j += std::string(k ? "," : "") + "{\"key\":" + Json(f.key) + ",\"caption\":" + Json(f.ja) +
+             ",\"unit\":" + Json(f.unit) + "}";
+    }
+    return Return(j + "]}");
+}
+
+// The entrance dose of an accepted OK: `boxes` and the rest as tavolin_ok takes them (the OK's
+// boxes after correction and the exposure at 1 m it used), `entries` (pointer, length) of the
+// dialog's entries in the order of tavolin_patient_fields' inputs. The JSON gives the rows
+// (key, caption, value as shown, unit), the warnings, the refusal (null when there is a dose)
+// and the OK's inputs as a person reads them.
+TAVOLIN_EXPORT(tavolin_entrance_dose)
+const char* tavolin_entrance_dose(const std::uint32_t* boxes, int rectifierType, int exposureSource,
+                                  double exposureAt1m, const std::uint32_t* entries)
+{
+    OkInputs request;
+    request.texts = ReadBoxes(boxes);
+    request.rectifierType = rectifierType;
+    request.exposureSource = exposureSource;
+    request.exposureAt1m = exposureAt1m;
+    return EntranceDoseResult(ComputeEntranceDoseView(request, ReadEntries(entries), module1.Tables));
+}
+
+// The entrance dose of the spectrum on the chart, the OK in force, for the dialog's entries as
+// tavolin_entrance_dose takes them; "null" while the chart menu is disabled.
+TAVOLIN_EXPORT(tavolin_entrance_dose_of_chart) const char* tavolin_entrance_dose_of_chart(const std::uint32_t* entries)
+{
+    if (!model.ChartMenuEnabled() || !model.LastOk())
+        return Return("null");
+    return EntranceDoseResult(ComputeEntranceDoseView(model.LastOk()->from, ReadEntries(entries), module1.Tables));
+}
+
+namespace {
+
+const char* EntranceDoseResult(const EntranceDoseView& v)
+{
+    std::string j = "{\"rows\":[";
+    for (std::size_t k = 0; k < v.rows.size(); ++k)
+        j += std::string(k ? "," : "") + "{\"key\":" + Json(v.rows[k].key) + ",\"caption\":" +
+             Json(v.rows[k].caption) + ",\"value\":" + Json(v.rows[k].value) + ",\"unit\":" + Json(v.rows[k].unit) + "}";
+    j += "],\"warnings\":[";
+    for (std::size_t k = 0; k < v.warnings.size(); ++k)
+        j += (k ? "," : "") + Json(v.warnings[k]);
+    j += "],\"refusal\":" + (v.refusal.empty() ? std::string("null") : Json(v.refusal)) +
+         ",\"conditions\":" + Json(v.conditions) + "}";
+    return Return(std::move(j));
+}
+
+}  // namespace
