@@ -419,7 +419,11 @@ async function testExtras(page) {
     // The module's numbers agree with the native ones to rounding, not bit for bit: the text
     // around the numbers must be the same, the numbers within 1e-12.
     const number = /-?\d+(?:\.\d+)?(?:[eE][-+]?\d+)?/g;
-    const got = fs.readFileSync(await csvDownload.path(), 'utf8');
+    // The page's file is UTF-8 with a byte-order mark, for spreadsheets on Japanese Windows;
+    // after it, the same text.
+    const raw = fs.readFileSync(await csvDownload.path());
+    checks.equal('spectrum CSV starts with a UTF-8 byte-order mark', [...raw.subarray(0, 3)], [0xef, 0xbb, 0xbf]);
+    const got = raw.subarray(3).toString('utf8');
     const want = fs.readFileSync(csvFile, 'utf8');
     checks.equal('spectrum CSV starts with comment lines', want.startsWith('# Tavolin '), true);
     checks.equal('spectrum CSV text around the numbers', got.replace(number, '#'), want.replace(number, '#'));
