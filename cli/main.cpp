@@ -93,18 +93,19 @@ int main(int argc, char** argv)
     if (options.batchFile) {
         std::string text;
         if (auto err = ReadWholeFile(*options.batchFile, text)) {
-            std::cerr << "tavolin-calc: --batch: \"" << err->file << "\" を読めません: " << err->reason << '\n';
+            std::cerr << "tavolin-calc: --batch: \"" << err->file << "\" を読めません: " << err->reason.Japanese() << '\n';
             return 2;
         }
         return RunBatch(text, options, data, std::cout, std::cerr);
     }
 
     const CalcOutcome r = RunCalculation(options, data.files);
-    for (const std::string& w : r.ok.warnings)
-        std::cerr << "tavolin-calc: 警告: " << w << '\n';
+    for (const Message& w : r.ok.warnings)
+        std::cerr << "tavolin-calc: 警告: " << w.Japanese() << '\n';
     if (options.measured && !r.measuredAccepted)
-        std::cerr << "tavolin-calc: 実測線量 \"" << *options.measured
-                  << "\" は正の数値ではないため、平均的出力データを利用しました。\n";
+        std::cerr << "tavolin-calc: "
+                  << Message(MessageCode::MeasuredNotPositive, {QuotedArg("text", *options.measured)}).Japanese()
+                  << '\n';
     if (!r.Computed())
         return 3;
 

@@ -9,6 +9,7 @@
 #include "datafiles.h"
 #include "grid.h"
 #include "inputtable.h"
+#include "messages.h"
 #include "refusal.h"
 #include "tubesettings.h"
 
@@ -82,7 +83,7 @@ struct OkRequest {
 // after correction, and on success the spectrum, the exposure and the quantities with their
 // labels. On a refusal nothing but the warnings and the boxes is meaningful.
 struct OkResult {
-    std::vector<std::string> warnings;
+    std::vector<Message> warnings;
     BoxTexts texts;
     TubeSettings settings;
     std::optional<Refusal> refusal;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "inputtable.h"
+#include "messages.h"
 
 namespace tavolin {
 
@@ -31,10 +32,11 @@ struct TubeSettings {
     int rectifierType = 1;  // as the option buttons set it
 };
 
-// A box that was out of its limit: the warning shown, and the text the box is rewritten with.
+// A box that was out of its limit, or whose text was read only in part: the warning shown,
+// and the text the box is rewritten with.
 struct InputCorrection {
     TextBox box;
-    std::string warning;
+    Message warning;
     std::string text;
 };
 
@@ -46,7 +48,9 @@ struct CorrectedInputs {
 };
 
 // Reads the box texts with the text-to-number rule and holds the voltage within 30..150 kV and
-// the inherent filtration at 1 mm Al or more.
+// the inherent filtration at 1 mm Al or more. A text the rule reads only in part, or that
+// holds no number (an empty mAs box included), is rewritten with the number used, after a
+// warning that names the box, the text and the number.
 CorrectedInputs CorrectInputs(const BoxTexts& texts, int rectifierType);
 
 }  // namespace tavolin

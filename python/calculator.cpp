@@ -21,39 +21,23 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Names of the refusals, for Refused.reason.
-const char* ReasonName(RefusalReason reason)
-{
-    switch (reason) {
-    case RefusalReason::AngleUndefined: return "angle_undefined";
-    case RefusalReason::TargetAbsorbsAll: return "target_absorbs_all";
-    case RefusalReason::SpectrumNotFinite: return "spectrum_not_finite";
-    case RefusalReason::NothingTransmitted: return "nothing_transmitted";
-    case RefusalReason::NoAirAbsorption: return "no_air_absorption";
-    case RefusalReason::ReferenceUnusable: return "reference_unusable";
-    case RefusalReason::NoAirKerma: return "no_air_kerma";
-    case RefusalReason::ResultsOutOfRange: return "results_out_of_range";
-    }
-    return "refused";
-}
-
 [[noreturn]] void RaiseDataFileError(const DataFileError& e)
 {
     py::object error = py::reinterpret_borrow<py::object>(Classes().dataFileError)(e.Message());
     error.attr("file") = e.file;
     error.attr("line") = e.line;
     error.attr("field") = e.field;
-    error.attr("reason") = e.reason;
+    error.attr("reason") = e.reason.Japanese();
     PyErr_SetObject(Classes().dataFileError.ptr(), error.ptr());
     throw py::error_already_set();
 }
 
 [[noreturn]] void RaiseRefused(const OkResult& ok)
 {
-    py::object error = py::reinterpret_borrow<py::object>(Classes().refused)(ok.refusal->message);
-    error.attr("message") = ok.refusal->message;
-    error.attr("reason") = ReasonName(ok.refusal->reason);
-    error.attr("warnings") = py::cast(ok.warnings);
+    py::object error = py::reinterpret_borrow<py::object>(Classes().refused)(ok.refusal->message.Japanese());
+    error.attr("message") = ok.refusal->message.Japanese();
+    error.attr("reason") = std::string(ok.refusal->message.Key());
+    error.attr("warnings") = py::cast(JapaneseTexts(ok.warnings));
     PyErr_SetObject(Classes().refused.ptr(), error.ptr());
     throw py::error_already_set();
 }
@@ -137,7 +121,7 @@ Calculator::Calculator(const std::optional<std::filesystem::path>& dataDir,
     FoundDataFiles found = FindDataFiles(dataDir ? std::vector<std::filesystem::path>{*dataDir} : places);
     if (!found.AllFound())
         RaiseDataFileError(DataFileError{found.attenuation.path ? found.output.name : found.attenuation.name,
-                                         MissingDataFilesMessage(found)});
+                                         MissingDataFiles(found)});
     if (found.error)
         RaiseDataFileError(*found.error);
     tables_ = std::make_shared<const DataFileSet>(std::move(found.files));
@@ -257,12 +241,12 @@ Results Calculator::ComputeMany(const CalculatorArguments& arguments, int thread
                 return noValues();
             const FreshOkResult o = ComputeFreshOk(inputs[k], tables);
             t.ran = true;
-            t.warnings = o.ok.warnings;
+            t.warnings = JapaneseTexts(o.ok.warnings);
             t.correctedKv = o.ok.texts[Index(TextBox::Text1)];
             t.correctedInherent = o.ok.texts[Index(TextBox::Text2)];
             t.computed = o.Computed();
             if (!t.computed) {
-                t.error = o.ok.refusal->message;
+                t.error = o.ok.refusal->message.Japanese();
                 return noValues();
             }
             for (std::size_t f = 0; f < kResultLabelCount; ++f) {

@@ -231,7 +231,7 @@ PYBIND11_MODULE(tavolin, m)
         .def_property_readonly("effective_energy_kev", [](const Result& r) {
             return OptionalNumber(r.outcome.quality ? r.outcome.quality->effectiveEnergyKeV : std::nullopt);
         }, "Energy whose aluminium attenuation coefficient is ln 2 / HVL1, keV; None when none has it.")
-        .def_property_readonly("warnings", [](const Result& r) { return r.outcome.ok.warnings; },
+        .def_property_readonly("warnings", [](const Result& r) { return JapaneseTexts(r.outcome.ok.warnings); },
                                "The window's warnings, in the order shown.")
         .def_property_readonly("corrected_texts", [](const Result& r) {
             py::dict d;

@@ -463,7 +463,7 @@ void Form2::DescribeDataFiles(const FoundDataFiles& found)
 {
     const auto path = [](const DataFileLocation& f) { return FromUtf8(f.path ? f.path->string() : f.name); };
     dataFilesText_ = path(found.attenuation) + u'\n' + path(found.output);
-    const bool shipped = IsShippedOutputTable(found.output.sha256);
+    const bool shipped = IsShippedOutputTable(found.files.output);
     Option5->setToolTip(QStringLiteral("出力データ: %1\n%2")
                             .arg(path(found.output),
                                  shipped ? QStringLiteral("（プログラムに同梱の一般的な出力表です。お使いの X 線管の測定値ではありません）")

@@ -163,12 +163,12 @@ const char* tavolin_ok(const std::uint32_t* boxes, int rectifierType, int exposu
 
     std::string j = "{\"warnings\":[";
     for (std::size_t k = 0; k < r.warnings.size(); ++k)
-        j += (k ? "," : "") + Json(r.warnings[k]);
+        j += (k ? "," : "") + Json(r.warnings[k].Japanese());
     j += "],\"corrections\":[";
     const CorrectedInputs corrected = CorrectInputs(request.texts, rectifierType);
     for (std::size_t k = 0; k < corrected.corrections.size(); ++k) {
         const InputCorrection& c = corrected.corrections[k];
-        j += std::string(k ? "," : "") + "{\"box\":\"" + BoxName(c.box) + "\",\"warning\":" + Json(c.warning) +
+        j += std::string(k ? "," : "") + "{\"box\":\"" + BoxName(c.box) + "\",\"warning\":" + Json(c.warning.Japanese()) +
              ",\"text\":" + Json(c.text) + "}";
     }
     j += "],\"texts\":{";
@@ -176,7 +176,7 @@ const char* tavolin_ok(const std::uint32_t* boxes, int rectifierType, int exposu
         j += std::string(k ? "," : "") + "\"" + BoxName(static_cast<TextBox>(k)) + "\":" + Json(r.texts[k]);
     j += "}";
     if (r.refusal) {
-        j += ",\"refusal\":" + Json(r.refusal->message) + "}";
+        j += ",\"refusal\":" + Json(r.refusal->message.Japanese()) + "}";
         return Return(std::move(j));
     }
     j += ",\"refusal\":null,\"exposure_at_1m\":" + Json(r.exposureAt1m) +
