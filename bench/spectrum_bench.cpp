@@ -7,6 +7,7 @@
 
 #include "literalemission.h"
 #include "module1.h"
+#include "module1files.h"
 #include "physicalconstants.h"
 #include "spectrummodel.h"
 #include "textwindow.h"
@@ -20,7 +21,7 @@ constexpr double kAngle = 12;
 
 void LoadOrDie(Module1& m)
 {
-    if (const auto err = m.LoadDataFiles(TAVOLIN_DATA_DIR)) {
+    if (const auto err = LoadDataFiles(m, TAVOLIN_DATA_DIR)) {
         std::fprintf(stderr, "%s\n", err->Message().c_str());
         std::exit(2);
     }

@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "calcoutcome.h"
 #include "csv.h"
+#include "exportcommands.h"
 #include "parallelrows.h"
 #include "report.h"
 #include "resultformat.h"
+#include "spectrumexport.h"
 
 namespace tavolin {
 
@@ -29,6 +30,18 @@ std::vector<std::string> InputColumns()
     return columns;
 }
 
+// The figures of the CSV output, in order: the exposure source, the results (each row's labels
+// follow them), the beam quality.
+std::vector<Figure> CsvFigures()
+{
+    std::vector<Figure> figures;
+    for (const FigureKind kind : {FigureKind::Source, FigureKind::Result, FigureKind::BeamQuality})
+        for (const FigureField& f : kFigures)
+            if (f.kind == kind)
+                figures.push_back(f.figure);
+    return figures;
+}
+
 // The columns of the CSV output: the row, its inputs, the corrections, the values and labels
 // of the results, the beam quality and the refusal.
 std::vector<std::string> OutputColumns()
@@ -36,16 +49,17 @@ std::vector<std::string> OutputColumns()
     std::vector<std::string> columns{"row"};
     for (const std::string& c : InputColumns())
         columns.push_back(c);
-    for (const char* c : {"corrected_kv", "corrected_inherent", "warnings", "exposure_source"})
+    for (const char* c : {"corrected_kv", "corrected_inherent", "warnings"})
         columns.emplace_back(c);
-    for (const ResultField& f : kResultFields)
-        columns.emplace_back(f.key);
-    for (const ResultField& f : kResultFields)
-        columns.emplace_back(f.labelColumn);
+    for (const Figure figure : CsvFigures()) {
+        columns.emplace_back(FigureOf(figure).key);
+        if (figure == kResultFields.back().figure)
+            for (const ResultField& f : kResultFields)
+                columns.emplace_back(f.labelColumn);
+    }
     // The English texts and the codes of the warnings and the error come last, so that the
     // columns before them stay where they were.
-    for (const char* c : {"hvl1_mm_al", "hvl2_mm_al", "homogeneity", "mean_energy_kev", "effective_energy_kev", "error",
-                          "warnings_en", "warning_codes", "error_en", "error_code"})
+    for (const char* c : {"error", "warnings_en", "warning_codes", "error_en", "error_code"})
         columns.emplace_back(c);
     return columns;
 }
@@ -66,10 +80,10 @@ std::vector<std::string> EchoedInputs(const std::map<std::string, std::size_t>& 
 {
     std::vector<std::string> echo;
     for (const InputField& f : kInputFields)
-        echo.push_back(defaults.Text(f.box));
-    echo.push_back(RectifierText(defaults.rectifier));
-    echo.push_back(defaults.measured.value_or(""));
-    echo.push_back(UnitText(defaults.unit));
+        echo.push_back(defaults.inputs.texts[Index(f.box)]);
+    echo.push_back(RectifierText(defaults.inputs.rectifierType));
+    echo.push_back(defaults.inputs.measured.value_or(""));
+    echo.push_back(UnitText(defaults.inputs.unit));
     const std::vector<std::string> names = InputColumns();
     for (std::size_t k = 0; k < names.size(); ++k) {
         const auto it = columns.find(names[k]);
@@ -97,19 +111,19 @@ bool RowOptions(const std::map<std::string, std::size_t>& columns, const CsvReco
             if (name == f.key)
                 box = &f;
         if (box)
-            o.texts[Index(box->box)] = v;
+            o.inputs.texts[Index(box->box)] = v;
         else if (name == "measured") {
             if (Trim(v).empty())
-                o.measured = defaults.measured;
+                o.inputs.measured = defaults.inputs.measured;
             else
-                o.measured = v;
+                o.inputs.measured = v;
         } else if (name == "rectifier") {
-            if (!Trim(v).empty() && !ParseRectifier(Trim(v), o.rectifier)) {
+            if (!Trim(v).empty() && !ParseRectifier(Trim(v), o.inputs.rectifierType)) {
                 error = Message(MessageCode::RowBadRectifier, {Arg("line", line), QuotedArg("text", v)});
                 return false;
             }
         } else if (name == "unit") {
-            if (!Trim(v).empty() && !ParseUnit(Trim(v), o.unit)) {
+            if (!Trim(v).empty() && !ParseUnit(Trim(v), o.inputs.unit)) {
                 error = Message(MessageCode::RowBadUnit, {Arg("line", line), QuotedArg("text", v)});
                 return false;
             }
@@ -139,18 +153,18 @@ void WriteCsvRow(std::ostream& out, const std::vector<std::string>& fields)
 
 // One output row, its fields already written as CSV. `inputs` are the row's input columns,
 // `error` why it gives no result.
-std::vector<std::string> CsvRow(int row, const std::vector<std::string>& inputs, const CalcOutcome* r,
+std::vector<std::string> CsvRow(int row, const std::vector<std::string>& inputs, const OkOutcome* r,
                                 const std::optional<Message>& error)
 {
     std::vector<std::string> f{std::to_string(row)};
     for (const std::string& text : inputs)
         f.push_back(CsvTextField(text));
-    const std::string correctedKv = r ? r->ok.texts[Index(TextBox::Text1)] : "";
-    const std::string correctedInherent = r ? r->ok.texts[Index(TextBox::Text2)] : "";
+    const std::string correctedKv = r ? r->texts[Index(TextBox::Text1)] : "";
+    const std::string correctedInherent = r ? r->texts[Index(TextBox::Text2)] : "";
     f.push_back(CsvTextField(correctedKv));
     f.push_back(CsvTextField(correctedInherent));
     const std::vector<Message> none;
-    const std::vector<Message>& warnings = r ? r->ok.warnings : none;
+    const std::vector<Message>& warnings = r ? r->warnings : none;
     f.push_back(CsvTextField(Joined(warnings, JapaneseOf, "; ")));
     const auto finish = [&] {
         f.push_back(error ? CsvTextField(error->Japanese()) : "");
@@ -160,34 +174,27 @@ std::vector<std::string> CsvRow(int row, const std::vector<std::string>& inputs,
         f.push_back(error ? CsvField(error->Key()) : "");
         return f;
     };
-    if (error) {
+    if (!r || !r->Computed() || error) {
         f.resize(OutputColumns().size() - 5);
         return finish();
     }
-    f.push_back(std::to_string(r->exposureSource));
-    for (const ResultField& field : kResultFields)
-        f.push_back(FormatShortest(r->ok.quantities.*field.value));
-    for (const ResultField& field : kResultFields)
-        f.push_back(r->ok.labels[Index(field.label)]);
-    if (r->quality) {
-        f.push_back(FormatShortest(r->quality->hvl1MmAl));
-        f.push_back(FormatShortest(r->quality->hvl2MmAl));
-        f.push_back(FormatShortest(r->quality->homogeneity));
-        f.push_back(FormatShortest(r->quality->meanEnergyKeV));
-        f.push_back(r->quality->effectiveEnergyKeV ? FormatShortest(*r->quality->effectiveEnergyKeV) : "");
-    } else {
-        f.resize(f.size() + 5);
+    for (const Figure figure : CsvFigures()) {
+        const std::optional<double> v = FigureValue(*r, figure);
+        f.push_back(v ? FormatShortest(*v) : "");
+        if (figure == kResultFields.back().figure)
+            for (const ResultField& field : kResultFields)
+                f.push_back(r->labels[Index(field.label)]);
     }
     return finish();
 }
 
 // The inputs of a row as the CSV output's input columns show them.
-std::vector<std::string> InputTexts(const CalcOptions& o)
+std::vector<std::string> InputTexts(const OkInputs& o)
 {
     std::vector<std::string> inputs;
     for (const InputField& field : kInputFields)
-        inputs.push_back(o.Text(field.box));
-    inputs.push_back(RectifierText(o.rectifier));
+        inputs.push_back(o.texts[Index(field.box)]);
+    inputs.push_back(RectifierText(o.rectifierType));
     inputs.push_back(o.measured.value_or(""));
     inputs.push_back(UnitText(o.unit));
     return inputs;
@@ -214,7 +221,7 @@ std::string WarningsJson(const std::vector<Message>& warnings)
 // The output of one row: a CSV row or a JSON line. `refused` is set for a row that was
 // refused or could not be read. Touches nothing shared, so rows may run on any thread.
 std::string RowOutput(const std::map<std::string, std::size_t>& columns, const CsvRecord& record, int row,
-                      const CalcOptions& defaults, const FoundDataFiles& data, bool& refused)
+                      std::size_t rows, const CalcOptions& defaults, const FoundDataFiles& data, bool& refused)
 {
     std::ostringstream out;
     CalcOptions o;
@@ -229,22 +236,31 @@ std::string RowOutput(const std::map<std::string, std::size_t>& columns, const C
             WriteCsvRow(out, CsvRow(row, echo, nullptr, rowError));
         return std::move(out).str();
     }
-    const CalcOutcome r = RunCalculation(o, data.files);
+    OkInputs in = o.inputs;
+    in.AcceptMeasured();
+    const OkOutcome r = ComputeOk(in, data.files);
     std::optional<Message> refusal;
     if (!r.Computed())
-        refusal = r.ok.refusal->message;
-    refused = !r.Computed();
+        refusal = r.refusal->message;
+    // Each computed row's spectrum goes to a file of its own, named by the row.
+    if (r.Computed() && defaults.exportFormat) {
+        const std::string failed =
+            WriteSpectrumExport(*defaults.exportFormat, RowFileName(*defaults.exportFile, row, rows), r, data);
+        if (!failed.empty())
+            refusal = Message(MessageCode::ExportFailed, {Arg("reason", failed)});
+    }
+    refused = refusal.has_value();
     if (defaults.json) {
-        out << "{\"row\":" << row << ",\"line\":" << record.line << ",\"inputs\":" << InputsJson(o)
+        out << "{\"row\":" << row << ",\"line\":" << record.line << ",\"inputs\":" << InputsJson(o.inputs)
             << ",\"error\":" << (refusal ? MessageJson(*refusal) : "null");
         if (r.Computed()) {
             const std::string body = ReportJson(r, data);
             out << "," << body.substr(1) << '\n';
         } else {
-            out << ",\"warnings\":" << WarningsJson(r.ok.warnings) << "}\n";
+            out << ",\"warnings\":" << WarningsJson(r.warnings) << "}\n";
         }
     } else {
-        WriteCsvRow(out, CsvRow(row, InputTexts(o), &r, refusal));
+        WriteCsvRow(out, CsvRow(row, InputTexts(o.inputs), &r, refusal));
     }
     return std::move(out).str();
 }
@@ -298,7 +314,7 @@ int RunBatch(std::string_view csvText, const CalcOptions& defaults, const FoundD
         1, records.size(), jobs, 64 * static_cast<std::size_t>(jobs),
         [&](std::size_t n) {
             RowText r;
-            r.text = RowOutput(columns, records[n], static_cast<int>(n), defaults, data, r.refused);
+            r.text = RowOutput(columns, records[n], static_cast<int>(n), records.size() - 1, defaults, data, r.refused);
             return r;
         },
         [&](std::size_t, RowText r) {

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "parallelrows.h"
+#include "spectrumexport.h"
 
 namespace tavolin {
 
@@ -33,15 +34,26 @@ X 線管の条件から、焦点から 1 m の照射線量・空気カーマ・�
                                std::string(f.defaultText) + "）");
     usage += R"(  --rectifier 1|2|3  整流方式 1 定電圧, 2 三相12, 3 単相全波（既定 1）
   --measured TEXT    焦点から 1 m の実測線量（省略時は平均的出力データを利用）
-  --unit C/kg|R|Gy   実測線量の単位（既定 C/kg; --measured と共に）
-  --data-dir DIR     Mus2018.dat と default-output.op のあるディレクトリ
+)";
+    usage += UsageLine("--unit " + MeasuredUnitNames("|"),
+                       "実測線量の単位（既定 " + std::string(kMeasuredUnits[0].name) + "; --measured と共に）");
+    usage += R"(  --data-dir DIR     Mus2018.dat と default-output.op のあるディレクトリ
   --json             結果を JSON で出力
   --spectrum FILE    スペクトルを CSV (energy_keV,relative_fluence) で書き出す
   --spectrum-comments
                      --spectrum の CSV の先頭に、入力と結果を "# " で始まる行で書く
+  --export FORMAT FILE
+                     スペクトルをモンテカルロ計算の線源として書き出す（--batch では FILE は
+                     行ごとのファイル名の型: "{}" が行番号になる）。FORMAT: )" + SpectrumFormatKeys() + R"(
+  --beam-quality-of FILE
+                     スペクトルのファイル（エネルギーとフルエンスの2列、"#" は注釈）の半価層と
+                     実効エネルギー。--energy-unit keV|MeV|eV（既定 keV）、
+                     --fluence per-bin|per-keV（既定 per-bin、SpekPy の書き出しは per-keV）
   --batch FILE       CSV の各行を計算する
   --jobs N           --batch の行を N スレッドで計算する（0 は使えるすべてのコア、既定 1）
   --help             この説明
+  --help-room        部屋の QA 測定からの校正（--fit-hvl, --room-output, --qa）と
+                     検査一覧の入射表面線量（--exams）の説明
 
 終了コード: 0 成功, 2 使い方の誤りかデータファイルの読み込み失敗, 3 計算できない入力
 )";
@@ -117,24 +129,24 @@ bool ParseInto(const std::vector<std::string>& args, CalcOptions& options, std::
             if (name == "--" + std::string(f.key))
                 box = &f;
         if (box) {
-            if (!value(options.texts[Index(box->box)]))
+            if (!value(options.inputs.texts[Index(box->box)]))
                 return false;
         } else if (name == "--rectifier") {
             if (!value(v))
                 return false;
-            if (!ParseRectifier(v, options.rectifier)) {
+            if (!ParseRectifier(v, options.inputs.rectifierType)) {
                 error = "--rectifier は 1, 2, 3 のいずれかです: \"" + v + "\"";
                 return false;
             }
         } else if (name == "--measured") {
             if (!value(v))
                 return false;
-            options.measured = v;
+            options.inputs.measured = v;
         } else if (name == "--unit") {
             if (!value(v))
                 return false;
-            if (!ParseUnit(v, options.unit)) {
-                error = "--unit は C/kg, R, Gy のいずれかです: \"" + v + "\"";
+            if (!ParseUnit(v, options.inputs.unit)) {
+                error = "--unit は " + MeasuredUnitNames(", ") + " のいずれかです: \"" + v + "\"";
                 return false;
             }
             options.unitGiven = true;
@@ -146,6 +158,22 @@ bool ParseInto(const std::vector<std::string>& args, CalcOptions& options, std::
             if (!value(v))
                 return false;
             options.spectrumFile = v;
+        } else if (name == "--export") {
+            // Two values: the format, then the file.
+            if (inlineValue) {
+                error = "--export は FORMAT FILE の二つの値をとります";
+                return false;
+            }
+            if (k + 2 >= args.size()) {
+                error = "--export には FORMAT と FILE が必要です";
+                return false;
+            }
+            if (!FindSpectrumFormat(args[k + 1])) {
+                error = "--export の形式は " + SpectrumFormatKeys() + " のいずれかです: \"" + args[k + 1] + "\"";
+                return false;
+            }
+            options.exportFormat = args[++k];
+            options.exportFile = args[++k];
         } else if (name == "--batch") {
             if (!value(v))
                 return false;
@@ -183,7 +211,7 @@ bool ParseInto(const std::vector<std::string>& args, CalcOptions& options, std::
         error = "--spectrum-comments は --spectrum と共に使います";
         return false;
     }
-    if (options.unitGiven && !options.measured && !options.batchFile) {
+    if (options.unitGiven && !options.inputs.measured && !options.batchFile) {
         error = "--unit は --measured と共に使います";
         return false;
     }

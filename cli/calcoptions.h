@@ -12,21 +12,18 @@ namespace tavolin {
 // The command line of tavolin-calc. Every box value is kept as the text the user typed, so
 // that the program reads it exactly as the window would.
 struct CalcOptions {
-    BoxTexts texts = DefaultBoxTexts();  // by Index(TextBox)
-    int rectifier = 1;
-    std::optional<std::string> measured;
-    MeasuredUnit unit = MeasuredUnit::CoulombPerKg;
+    OkInputs inputs;  // the boxes, --rectifier, --measured and --unit, as given
     bool unitGiven = false;
     std::optional<std::string> dataDir;
     std::optional<std::string> spectrumFile;
     bool spectrumComments = false;  // --spectrum-comments: say what produced the spectrum
+    std::optional<std::string> exportFormat;  // --export FORMAT FILE: a key of kSpectrumFormats
+    std::optional<std::string> exportFile;    // with --batch, the name pattern of each row's file
     std::optional<std::string> batchFile;
     bool json = false;
     bool help = false;
     int jobs = 1;  // threads for the rows of a batch, 1 or more once parsed (--jobs 0: every usable core)
     bool jobsGiven = false;
-
-    const std::string& Text(TextBox box) const { return texts[Index(box)]; }
 };
 
 // Parses the arguments after the program name. Nothing on success, else why they are not a

@@ -6,33 +6,25 @@
 
 #include "batch.h"
 #include "calcoptions.h"
-#include "calcoutcome.h"
 #include "datafiles.h"
 #include "datalocation.h"
+#include "exportcommands.h"
 #include "report.h"
+#include "roomcommands.h"
 #include "spectrumcsv.h"
 
 namespace {
 
 using namespace tavolin;
 
-bool WriteSpectrum(const std::string& path, const CalcOptions& options, const CalcOutcome& r)
+bool WriteSpectrum(const std::string& path, const CalcOptions& options, const OkOutcome& r)
 {
     std::ofstream out(path, std::ios::binary);
     if (!out)
         return false;
-    if (options.spectrumComments) {
-        SpectrumProvenance p;
-        p.texts = r.ok.texts;
-        p.rectifierType = options.rectifier;
-        p.exposureSource = r.exposureSource;
-        p.exposureAt1m = r.ok.exposureAt1m;
-        if (r.measuredAccepted)
-            p.measuredEntry = *options.measured + " " + UnitText(options.unit);
-        p.quantities = r.ok.quantities;
-        out << SpectrumCsvComments(p);
-    }
-    out << SpectrumCsv(r.ok.spectrum.spectrum);
+    if (options.spectrumComments)
+        out << SpectrumCsvComments(r.Record());
+    out << SpectrumCsv(r.spectrum.spectrum);
     out.close();
     return static_cast<bool>(out);
 }
@@ -72,6 +64,20 @@ bool LoadTables(const CalcOptions& options, const char* argv0, FoundDataFiles& f
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (IsRoomCommand(args)) {
+        return RunRoomCommand(args, std::cout, std::cerr, [&](const std::optional<std::string>& dir, FoundDataFiles& found) {
+            CalcOptions options;
+            options.dataDir = dir;
+            return LoadTables(options, argv[0], found);
+        });
+    }
+    if (IsBeamQualityCommand(args)) {
+        return RunBeamQualityCommand(args, std::cout, std::cerr, [&](const std::optional<std::string>& dir, FoundDataFiles& found) {
+            CalcOptions options;
+            options.dataDir = dir;
+            return LoadTables(options, argv[0], found);
+        });
+    }
     CalcOptions options;
     if (const auto error = ParseCalcOptions(args, options)) {
         std::cerr << "tavolin-calc: " << *error << "\n\"tavolin-calc --help\" で使い方を表示します。\n";
@@ -99,19 +105,27 @@ int main(int argc, char** argv)
         return RunBatch(text, options, data, std::cout, std::cerr);
     }
 
-    const CalcOutcome r = RunCalculation(options, data.files);
-    for (const Message& w : r.ok.warnings)
+    OkInputs in = options.inputs;
+    const bool measuredAccepted = in.AcceptMeasured();
+    const OkOutcome r = ComputeOk(in, data.files);
+    for (const Message& w : r.warnings)
         std::cerr << "tavolin-calc: 警告: " << w.Japanese() << '\n';
-    if (options.measured && !r.measuredAccepted)
+    if (in.measured && !measuredAccepted)
         std::cerr << "tavolin-calc: "
-                  << Message(MessageCode::MeasuredNotPositive, {QuotedArg("text", *options.measured)}).Japanese()
-                  << '\n';
+                  << Message(MessageCode::MeasuredNotPositive, {QuotedArg("text", *in.measured)}).Japanese() << '\n';
     if (!r.Computed())
         return 3;
 
     if (options.spectrumFile && !WriteSpectrum(*options.spectrumFile, options, r)) {
         std::cerr << "tavolin-calc: スペクトルのファイル \"" << *options.spectrumFile << "\" を書けません。\n";
         return 2;
+    }
+    if (options.exportFormat) {
+        if (const std::string error = WriteSpectrumExport(*options.exportFormat, *options.exportFile, r, data);
+            !error.empty()) {
+            std::cerr << "tavolin-calc: " << error << "\n";
+            return 2;
+        }
     }
     std::cout << (options.json ? ReportJson(r, data) + "\n" : ReportText(r));
     return 0;

@@ -1,7 +1,5 @@
 #include "report.h"
 
-#include <cstdio>
-
 #include "resultformat.h"
 #include "version.h"
 
@@ -32,18 +30,6 @@ std::string Padded(std::string_view caption)
     return s;
 }
 
-std::string FixedText(double v, int decimals)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    std::string s = buf;
-    // printf follows LC_NUMERIC; the program's output always uses a decimal point.
-    for (char& c : s)
-        if (c == ',')
-            c = '.';
-    return s;
-}
-
 }  // namespace
 
 std::string JsonNumber(double v) { return FormatShortest(v); }
@@ -52,26 +38,28 @@ std::string RectifierText(int type) { return std::to_string(type); }
 
 std::string UnitText(MeasuredUnit unit) { return std::string(MeasuredUnitName(unit)); }
 
-std::string InputsJson(const CalcOptions& o)
+std::string InputsJson(const OkInputs& o)
 {
     std::string j = "{";
     for (const InputField& f : kInputFields)
-        j += "\"" + std::string(f.key) + "\":" + JsonString(o.Text(f.box)) + ",";
-    j += "\"rectifier\":" + std::to_string(o.rectifier) + ",\"measured\":" +
+        j += "\"" + std::string(f.key) + "\":" + JsonString(o.texts[Index(f.box)]) + ",";
+    j += "\"rectifier\":" + std::to_string(o.rectifierType) + ",\"measured\":" +
          (o.measured ? JsonString(*o.measured) : "null") + ",\"unit\":" + JsonString(UnitText(o.unit)) + "}";
     return j;
 }
 
-std::string ReportJson(const CalcOutcome& r, const FoundDataFiles& data)
+std::string ReportJson(const OkOutcome& r, const FoundDataFiles& data)
 {
-    const OkResult& ok = r.ok;
-    std::string j = "{";
-    for (const ResultField& f : kResultFields)
-        j += (j.size() > 1 ? ",\"" : "\"") + std::string(f.key) + "\":" + JsonNumber(ok.quantities.*f.value);
-    j += ",\"exposure_at_1m\":" + JsonNumber(ok.exposureAt1m);
-    j += ",\"exposure_source\":" + std::to_string(r.exposureSource);
-    j += ",\"filter_correction\":" + JsonNumber(ok.spectrum.filterCorrection);
-    j += ",\"spectrum_peak\":" + JsonNumber(ok.spectrum.peak);
+    const OkOutcome& ok = r;
+    const auto number = [](const std::optional<double>& v) { return v ? JsonNumber(*v) : std::string("null"); };
+    const auto figures = [&](bool beamQuality) {
+        std::string s;
+        for (const FigureField& f : kFigures)
+            if ((f.kind == FigureKind::BeamQuality) == beamQuality)
+                s += ",\"" + std::string(f.key) + "\":" + number(FigureValue(r, f.figure));
+        return s;
+    };
+    std::string j = "{" + figures(false).substr(1);
     j += ",\"labels\":{";
     for (const ResultField& f : kResultFields)
         j += (f.label == kResultFields[0].label ? "\"" : ",\"") + std::string(f.key) +
@@ -81,13 +69,7 @@ std::string ReportJson(const CalcOutcome& r, const FoundDataFiles& data)
         j += (k ? "," : "") + MessageJson(ok.warnings[k]);
     j += "],\"corrected_texts\":{\"kv\":" + JsonString(ok.texts[Index(TextBox::Text1)]) +
          ",\"inherent\":" + JsonString(ok.texts[Index(TextBox::Text2)]) + "}";
-    const auto number = [](const std::optional<double>& v) { return v ? JsonNumber(*v) : std::string("null"); };
-    const auto& q = r.quality;
-    j += ",\"hvl1_mm_al\":" + number(q ? std::optional(q->hvl1MmAl) : std::nullopt);
-    j += ",\"hvl2_mm_al\":" + number(q ? std::optional(q->hvl2MmAl) : std::nullopt);
-    j += ",\"homogeneity\":" + number(q ? std::optional(q->homogeneity) : std::nullopt);
-    j += ",\"mean_energy_kev\":" + number(q ? std::optional(q->meanEnergyKeV) : std::nullopt);
-    j += ",\"effective_energy_kev\":" + number(q ? q->effectiveEnergyKeV : std::nullopt);
+    j += figures(true);
     j += ",\"spectrum\":[";
     for (std::size_t i = 0; i < ok.spectrum.spectrum.size(); ++i)
         j += (i ? "," : "") + JsonNumber(ok.spectrum.spectrum[i]);
@@ -99,19 +81,20 @@ std::string ReportJson(const CalcOutcome& r, const FoundDataFiles& data)
     return j;
 }
 
-std::string ReportText(const CalcOutcome& r)
+std::string ReportText(const OkOutcome& r)
 {
     std::string t;
     for (const ResultField& f : kResultFields)
-        t += Padded(f.caption) + r.ok.labels[Index(f.label)] + " " + std::string(f.unit) + "\n";
-    if (r.quality) {
-        const BeamQuality& q = *r.quality;
-        t += "第1半価層            " + FixedText(q.hvl1MmAl, 3) + " mm Al\n";
-        t += "第2半価層            " + FixedText(q.hvl2MmAl, 3) + " mm Al\n";
-        t += "均等度               " + FixedText(q.homogeneity, 3) + "\n";
-        t += "平均エネルギー       " + FixedText(q.meanEnergyKeV, 2) + " keV\n";
-        t += "実効エネルギー       " +
-             (q.effectiveEnergyKeV ? FixedText(*q.effectiveEnergyKeV, 2) + " keV" : std::string("—")) + "\n";
+        t += Padded(f.caption) + r.labels[Index(f.label)] + " " + std::string(f.unit) + "\n";
+    if (!r.quality)
+        return t;
+    // A beam quality figure the spectrum does not have is a dash, without its unit.
+    for (const FigureField& f : kFigures) {
+        if (f.kind != FigureKind::BeamQuality)
+            continue;
+        const std::optional<double> v = FigureValue(r, f.figure);
+        t += Padded(f.captionJa) + (v ? FigureText(f, *v) + (f.unit.empty() ? "" : " " + std::string(f.unit)) : "—") +
+             "\n";
     }
     return t;
 }

@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "calcoptions.h"
-#include "calcoutcome.h"
+#include "calculation.h"
 #include "datalocation.h"
 #include "jsontext.h"
 
@@ -11,13 +10,14 @@ namespace tavolin {
 
 // The computation as one JSON object (full-precision numbers), without a line end; it ends with
 // the program's version and the data files used (path and SHA-256 of each).
-std::string ReportJson(const CalcOutcome& outcome, const FoundDataFiles& data);
+std::string ReportJson(const OkOutcome& outcome, const FoundDataFiles& data);
 
-// The inputs of one computation as a JSON object.
-std::string InputsJson(const CalcOptions& options);
+// What one computation was asked for, as a JSON object: the boxes as given, the rectifier, the
+// measured entry (null for none) and its unit.
+std::string InputsJson(const OkInputs& inputs);
 
 // The five quantities and the beam quality as text, a line each.
-std::string ReportText(const CalcOutcome& outcome);
+std::string ReportText(const OkOutcome& outcome);
 
 // A number as JSON: the shortest text that reads back the same.
 std::string JsonNumber(double v);

@@ -67,6 +67,13 @@ BoxTexts DefaultBoxTexts()
     return texts;
 }
 
+std::vector<FilterLayer> UserFiltration(const TubeSettings& settings)
+{
+    std::vector<FilterLayer> layers{settings.inherent};
+    layers.insert(layers.end(), settings.added.begin(), settings.added.end());
+    return MergedByMaterial(layers);
+}
+
 CorrectedInputs CorrectInputs(const BoxTexts& texts, int rectifierType)
 {
     CorrectedInputs in;
@@ -82,36 +89,33 @@ CorrectedInputs CorrectInputs(const BoxTexts& texts, int rectifierType)
         s.kVp = 30;
     }
     s.angleDeg = ReadBox(texts, TextBox::Text5, in);
-    s.inherentCm = ReadBox(texts, TextBox::Text2, in) * kCmPerMm;
-    if (s.inherentCm < 0.1) {
+    double& inherentCm = s.inherent.thicknessCm;
+    inherentCm = ReadBox(texts, TextBox::Text2, in) * kCmPerMm;
+    if (inherentCm < 0.1) {
         in.corrections.push_back({TextBox::Text2, Message(MessageCode::InherentBelowMinimum), "1"});
-        s.inherentCm = 0.1;
+        inherentCm = 0.1;
     }
-    s.addAlCm = ReadBox(texts, TextBox::Text3, in) * kCmPerMm;
-    s.addCuCm = ReadBox(texts, TextBox::Text4, in) * kCmPerMm;
+    for (const InputField& f : kInputFields)
+        if (const auto material = FilterMaterialOf(f.filter))
+            s.added.push_back({*material, ReadBox(texts, f.box, in) * kCmPerMm});
     s.cotA = 1 / std::tan(s.angleDeg * kPi / 180);
     s.mAs = ReadBox(texts, TextBox::Text6, in);
     return in;
 }
 
-std::string_view MeasuredUnitName(MeasuredUnit unit)
+std::string MeasuredUnitNames(std::string_view separator)
 {
-    switch (unit) {
-    case MeasuredUnit::Roentgen:
-        return "R";
-    case MeasuredUnit::GrayAirKerma:
-        return "Gy";
-    case MeasuredUnit::CoulombPerKg:
-        break;
-    }
-    return "C/kg";
+    std::string names;
+    for (const MeasuredUnitField& u : kMeasuredUnits)
+        names += (names.empty() ? "" : std::string(separator)) + std::string(u.name);
+    return names;
 }
 
 std::optional<MeasuredUnit> ParseMeasuredUnit(std::string_view name)
 {
-    for (MeasuredUnit unit : {MeasuredUnit::CoulombPerKg, MeasuredUnit::Roentgen, MeasuredUnit::GrayAirKerma})
-        if (name == MeasuredUnitName(unit))
-            return unit;
+    for (const MeasuredUnitField& u : kMeasuredUnits)
+        if (name == u.name)
+            return u.unit;
     return std::nullopt;
 }
 
@@ -139,11 +143,16 @@ Outcome<FinishedSpectrum> ComputeFinishedSpectrum(const TubeSettings& s, const D
     if (!(s.angleDeg > 0 && s.angleDeg <= 90))
         return Refuse(RefusalReason::AngleOutOfRange, MessageCode::AngleOutOfRange,
                       {Arg("angle", FormatShortest(s.angleDeg))});
-    // A negative thickness adds photons instead of absorbing them.
-    for (const auto& [box, cm] : {std::pair{TextBox::Text3, s.addAlCm}, std::pair{TextBox::Text4, s.addCuCm}}) {
+    // A negative thickness adds photons instead of absorbing them. The added layers are those
+    // of the filter boxes, in their order.
+    std::size_t layer = 0;
+    for (const InputField& field : kInputFields) {
+        if (!FilterMaterialOf(field.filter) || layer >= s.added.size())
+            continue;
+        const double cm = s.added[layer++].thicknessCm;
         if (cm < 0)
             return Refuse(RefusalReason::NegativeFilter, MessageCode::NegativeFilter,
-                          {BoxArg(box), Arg("thickness", MessageNumber(cm / kCmPerMm))});
+                          {BoxArg(field.box), Arg("thickness", MessageNumber(cm / kCmPerMm))});
     }
     // A tangent of 0 leaves the cotangent infinite.
     if (!std::isfinite(s.cotA))
@@ -158,8 +167,7 @@ Outcome<FinishedSpectrum> ComputeFinishedSpectrum(const TubeSettings& s, const D
     const int t = ModelledRectifierType(s.rectifierType);
     const std::array<FilterLayer, 2> reference{{{FilterMaterial::Aluminium, tables.output.RefAl[t]},
                                                 {FilterMaterial::Copper, tables.output.RefCu[t]}}};
-    const std::array<FilterLayer, 2> user{{{FilterMaterial::Aluminium, s.inherentCm + s.addAlCm},
-                                           {FilterMaterial::Copper, s.addCuCm}}};
+    const std::vector<FilterLayer> user = UserFiltration(s);
     // Whether the target lets any photon out: if not, no filter is to blame for an empty beam.
     bool emitted = false;
     for (int i = 2; i <= f.phaseLastBin; ++i)
@@ -280,17 +288,58 @@ Outcome<Quantities> ScaleByExposure(const QuantityRatios& r, double exposureAt1m
     return q;
 }
 
-OkResult ComputeOk(const OkRequest& request, const DataFileSet& tables)
+bool OkInputs::AcceptMeasured()
 {
-    OkResult r;
-    r.texts = request.texts;
-    r.exposureAt1m = request.exposureAt1m;
-    CorrectedInputs in = CorrectInputs(request.texts, request.rectifierType);
+    if (measured) {
+        if (const auto exposure = MeasuredExposure(*measured, unit)) {
+            exposureSource = 1;
+            exposureAt1m = *exposure;
+            return true;
+        }
+    }
+    exposureSource = 2;
+    return false;
+}
+
+std::string OkInputs::MeasuredText() const
+{
+    return measured ? *measured + " " + std::string(MeasuredUnitName(unit)) : std::string();
+}
+
+OkInputs OkOutcome::ComputedFrom() const
+{
+    OkInputs from = inputs;
+    from.texts = texts;
+    if (Computed())
+        from.exposureAt1m = exposureAt1m;
+    return from;
+}
+
+OkRecord OkOutcome::Record() const { return OkRecord{ComputedFrom(), quantities}; }
+
+OkOutcome ComputeOk(const OkInputs& inputs, const DataFileSet& tables, OkSteps* steps, bool withBeamQuality)
+{
+    OkSteps none;
+    OkSteps& step = steps ? *steps : none;
+    OkOutcome r;
+    r.inputs = inputs;
+    r.texts = inputs.texts;
+    r.exposureAt1m = inputs.exposureAt1m;
+    CorrectedInputs in = CorrectInputs(inputs.texts, inputs.rectifierType);
     for (const InputCorrection& c : in.corrections) {
         r.warnings.push_back(c.warning);
         r.texts[Index(c.box)] = c.text;
+        step.Corrected(c);
     }
+    r.corrections = std::move(in.corrections);
     r.settings = in.settings;
+    // A measured value in force that was typed with more than its number: said first, as the
+    // dialog's entry came before the OK.
+    if (inputs.exposureSource == 1 && inputs.measured && ReadTextNumber(*inputs.measured).reading == TextReading::Partly)
+        r.warnings.insert(r.warnings.begin(),
+                          Message(MessageCode::TextPartlyRead, {MessageArg{"box", "measured", "実測線量", "measured value"},
+                                                                QuotedArg("text", *inputs.measured),
+                                                                Arg("number", FormatShortest(TextToNumber(*inputs.measured)))}));
 
     const auto refuse = [&r](const Refusal& refusal) {
         r.warnings.push_back(refusal.message);
@@ -300,13 +349,18 @@ OkResult ComputeOk(const OkRequest& request, const DataFileSet& tables)
     Outcome<FinishedSpectrum> spectrum = ComputeFinishedSpectrum(r.settings, tables);
     if (!spectrum)
         return refuse(spectrum.Refused());
-    const double exposureAt1m = ExposureInForce(request.exposureSource, request.exposureAt1m, tables.output,
+    step.SpectrumFinished(spectrum.Value());
+    step.Pause();
+    // The kV and mAs the output table is read at are those the spectrum was computed for.
+    const double exposureAt1m = ExposureInForce(inputs.exposureSource, inputs.exposureAt1m, tables.output,
                                                 r.settings, spectrum.Value().filterCorrection);
     const QuantityRatios ratios = SpectrumRatios(spectrum.Value().spectrum, tables.attenuation);
+    step.Pause();
     const Outcome<Quantities> q = ScaleByExposure(ratios, exposureAt1m);
+    step.Pause();
     if (!q) {
         // The output table is to blame, not the mAs, when one mAs already gives no finite result.
-        if (q.Refused().message.Code() == MessageCode::ResultsOutOfRange && request.exposureSource == 2) {
+        if (q.Refused().message.Code() == MessageCode::ResultsOutOfRange && inputs.exposureSource == 2) {
             const double perMas = OutputTableExposure(tables.output, r.settings.kVp, 1, r.settings.rectifierType,
                                                       spectrum.Value().filterCorrection);
             if (!ScaleByExposure(ratios, perMas))
@@ -319,36 +373,34 @@ OkResult ComputeOk(const OkRequest& request, const DataFileSet& tables)
     r.quantities = q.Value();
     for (const ResultField& f : kResultFields)
         r.labels[Index(f.label)] = FormatResult(r.quantities.*f.value);
+    if (withBeamQuality)
+        r.quality = ComputeBeamQuality(r.spectrum.spectrum, tables.attenuation.MuEnAir, tables.attenuation.MuAl);
     return r;
 }
 
-FreshOkResult ComputeFreshOk(const FreshOkRequest& request, const DataFileSet& tables)
+std::optional<double> FigureValue(const OkOutcome& r, Figure figure)
 {
-    OkRequest ok;
-    ok.texts = request.texts;
-    ok.rectifierType = request.rectifierType;
-    FreshOkResult out;
-    if (request.measured) {
-        if (const auto exposure = MeasuredExposure(*request.measured, request.unit)) {
-            out.measuredAccepted = true;
-            ok.exposureSource = 1;
-            ok.exposureAt1m = *exposure;
-        }
+    if (!r.Computed())
+        return std::nullopt;
+    const Quantities& q = r.quantities;
+    const std::optional<BeamQuality>& b = r.quality;
+    switch (figure) {
+    case Figure::Exposure: return q.exposure;
+    case Figure::AirKerma: return q.airKerma;
+    case Figure::WaterDose: return q.waterDose;
+    case Figure::Fluence: return q.fluence;
+    case Figure::EnergyFluence: return q.energyFluence;
+    case Figure::ExposureAt1m: return r.exposureAt1m;
+    case Figure::ExposureSource: return r.inputs.exposureSource;
+    case Figure::FilterCorrection: return r.spectrum.filterCorrection;
+    case Figure::SpectrumPeak: return r.spectrum.peak;
+    case Figure::Hvl1: return b ? std::optional(b->hvl1MmAl) : std::nullopt;
+    case Figure::Hvl2: return b ? std::optional(b->hvl2MmAl) : std::nullopt;
+    case Figure::Homogeneity: return b ? std::optional(b->homogeneity) : std::nullopt;
+    case Figure::MeanEnergy: return b ? std::optional(b->meanEnergyKeV) : std::nullopt;
+    case Figure::EffectiveEnergy: return b ? b->effectiveEnergyKeV : std::nullopt;
     }
-    out.exposureSource = ok.exposureSource;
-    out.ok = ComputeOk(ok, tables);
-    // The dialog's entry was typed before the OK, so its warning comes first.
-    if (request.measured && ReadTextNumber(*request.measured).reading == TextReading::Partly) {
-        const Message partly(MessageCode::TextPartlyRead,
-                             {MessageArg{"box", "measured", "実測線量", "measured value"},
-                              QuotedArg("text", *request.measured),
-                              Arg("number", FormatShortest(TextToNumber(*request.measured)))});
-        out.ok.warnings.insert(out.ok.warnings.begin(), partly);
-    }
-    if (out.Computed())
-        out.quality =
-            ComputeBeamQuality(out.ok.spectrum.spectrum, tables.attenuation.MuEnAir, tables.attenuation.MuAl);
-    return out;
+    return std::nullopt;
 }
 
 }  // namespace tavolin

@@ -19,12 +19,7 @@ namespace tavolin {
 // reads its arguments, keeps no state and touches no window or file, so any number of threads
 // may call it at once.
 
-// Unit of a measured exposure typed into the measured-exposure dialog.
-enum class MeasuredUnit { CoulombPerKg, Roentgen, GrayAirKerma };
-
-// The units as the dialog's unit label and the command line name them: "C/kg", "R", "Gy".
-std::string_view MeasuredUnitName(MeasuredUnit unit);
-// The unit of a name; nothing for a text that names none.
+// The unit of a name of kMeasuredUnits; nothing for a text that names none.
 std::optional<MeasuredUnit> ParseMeasuredUnit(std::string_view name);
 
 // The measured exposure in C/kg: a positive number in a non-empty text, converted from its
@@ -70,49 +65,82 @@ QuantityRatios SpectrumRatios(const Grid& spectrum, const AttenuationTables& tab
 // The five quantities for an exposure at 1 m, C/kg; refused when they are not finite.
 Outcome<Quantities> ScaleByExposure(const QuantityRatios& ratios, double exposureAt1m);
 
-// One press of OK without a window: what the boxes and the options hold, and the exposure at
-// 1 m that is in force.
-struct OkRequest {
+// What an OK is computed from: what the boxes hold, the rectifier, and the exposure at 1 m in
+// force with the dialog entry it came from. The window's record of an OK, the spectrum CSV's
+// comment lines, the beam-quality dialog, the command line's JSON `inputs` and batch columns
+// and Python's `inputs` all describe an OK by it.
+struct OkInputs {
     BoxTexts texts = DefaultBoxTexts();
     int rectifierType = 1;
     int exposureSource = 2;   // 1 measured value, 2 output table
-    double exposureAt1m = 0;  // C/kg, used when exposureSource is 1
+    double exposureAt1m = 0;  // C/kg: the measured value in force; after an OK, the value it used
+    // The measured-exposure dialog's entry as typed, and its unit; none when nothing was
+    // entered. The entry is kept as given even when the dialog did not accept it.
+    std::optional<std::string> measured;
+    MeasuredUnit unit = MeasuredUnit::CoulombPerKg;
+
+    // The dialog's OK on `measured` and `unit`: a positive number in a non-empty text becomes
+    // the measured value in force (returns true); anything else, or no entry, selects the
+    // output table and keeps exposureAt1m.
+    bool AcceptMeasured();
+    // The entry as a person reads it, "2 R"; empty when there is none.
+    std::string MeasuredText() const;
 };
 
-// What the OK gives: the warnings in the order shown (a refusal's message last), the boxes
-// after correction, and on success the spectrum, the exposure and the quantities with their
-// labels. On a refusal nothing but the warnings and the boxes is meaningful.
-struct OkResult {
-    std::vector<Message> warnings;
-    BoxTexts texts;
+struct OkRecord;
+
+// What an OK gives. On a refusal only the inputs, the corrections, the warnings and the
+// boxes are meaningful.
+struct OkOutcome {
+    OkInputs inputs;                           // as given
+    std::vector<InputCorrection> corrections;  // in the order shown
+    std::vector<Message> warnings;             // the corrections' warnings, a refusal's message last
+    BoxTexts texts;                            // after correction
     TubeSettings settings;
     std::optional<Refusal> refusal;
     FinishedSpectrum spectrum;
-    double exposureAt1m = 0;  // C/kg
+    double exposureAt1m = 0;  // C/kg, the value the quantities are scaled to
     Quantities quantities;
     std::array<std::string, kResultLabelCount> labels;  // by Index(ResultLabel)
-};
-OkResult ComputeOk(const OkRequest& request, const DataFileSet& tables);
+    std::optional<BeamQuality> quality;                 // of the spectrum, when it has one
 
-// One OK in a freshly started window, as the command line, the Python module and the page ask
-// for it: the boxes, the rectifier, and a value typed into the measured-exposure dialog.
-struct FreshOkRequest {
-    BoxTexts texts = DefaultBoxTexts();
-    int rectifierType = 1;
-    std::optional<std::string> measured;  // as typed; none: the output table
-    MeasuredUnit unit = MeasuredUnit::CoulombPerKg;
+    bool Computed() const { return !refusal; }
+    // What it was computed from: the inputs with the boxes after correction and the exposure
+    // at 1 m it used.
+    OkInputs ComputedFrom() const;
+    // The record of it; meaningful for a computed OK.
+    OkRecord Record() const;
 };
 
-// What that OK gives, and the beam quality of its spectrum when it was computed. A measured
-// text that is not a positive number falls back to the output table, as the dialog does.
-struct FreshOkResult {
-    OkResult ok;
-    bool measuredAccepted = false;
-    int exposureSource = 2;  // 1 measured value, 2 output table
-    std::optional<BeamQuality> quality;
-
-    bool Computed() const { return !ok.refusal; }
+// The record of an OK that was computed: what it was computed from (OkOutcome::ComputedFrom)
+// and its five quantities. The window keeps the last one for the spectrum CSV's comment lines
+// and the beam-quality dialog.
+struct OkRecord {
+    OkInputs from;
+    Quantities quantities;
 };
-FreshOkResult ComputeFreshOk(const FreshOkRequest& request, const DataFileSet& tables);
+
+// What a window sees of an OK while it runs, in this order: each correction, the spectrum
+// once it is finished, and a pause after the spectrum and after each later step, in which the
+// window may repaint. A refusal ends the OK; the caller shows it.
+class OkSteps {
+public:
+    virtual ~OkSteps() = default;
+    virtual void Corrected(const InputCorrection&) {}
+    virtual void SpectrumFinished(const FinishedSpectrum&) {}
+    virtual void Pause() {}
+};
+
+// One press of OK: the inputs corrected, the spectrum, the exposure at 1 m in force, the five
+// quantities with their labels, and the beam quality. Pure; the window, the page, the command
+// line and the Python module all compute an OK by it. Without `withBeamQuality` the beam
+// quality is left out (a caller that computes it only when it is asked for: the Python module's
+// single results).
+OkOutcome ComputeOk(const OkInputs& inputs, const DataFileSet& tables, OkSteps* steps = nullptr,
+                    bool withBeamQuality = true);
+
+// The value of a figure of kFigures that an OK gave; nothing for a refused OK and for a beam
+// quality figure the spectrum does not have.
+std::optional<double> FigureValue(const OkOutcome& outcome, Figure figure);
 
 }  // namespace tavolin

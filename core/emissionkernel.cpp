@@ -4,8 +4,14 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
 
 #include "physicalconstants.h"
 
@@ -160,8 +166,6 @@ const ShapeTable& Shapes()
     return table;
 }
 
-}  // namespace
-
 // Bin i (photon energy E = i/2 keV) sums over the electron energies T_j = j/2 keV,
 // j = i..J with J = floor(2V) (T_j <= V exactly when j <= 2V, both sides being exact):
 //
@@ -202,10 +206,9 @@ const ShapeTable& Shapes()
 //
 // Loop shape: the bins are independent, so sixteen neighbouring bins run side by side in four
 // vectors, whose recurrences keep both multiply-add units busy with everything in registers
-// while the shape table streams in. The function is compiled for x86-64-v3 (AVX2, FMA) and
-// for baseline x86-64, and the first that the processor supports is taken at load time.
-__attribute__((target_clones("arch=x86-64-v3", "default")))
-void ThickTargetBremsstrahlung(double V, double cotA, const Grid& MuW, Grid& phase)
+// while the shape table streams in. The body is compiled twice, for x86-64-v3 (AVX2, FMA) and
+// for baseline x86-64 (KernelFor below).
+[[gnu::always_inline]] inline void Kernel(double V, double cotA, const Grid& MuW, Grid& phase)
 {
     if (!(V >= 1))
         return;
@@ -269,5 +272,79 @@ void ThickTargetBremsstrahlung(double V, double cotA, const Grid& MuW, Grid& pha
             phase[first + k] = K * sum[k / kLanes][k % kLanes];
     }
 }
+
+#if defined(__x86_64__)
+[[gnu::target("arch=x86-64-v3")]] void KernelV3(double V, double cotA, const Grid& MuW, Grid& phase)
+{
+    Kernel(V, cotA, MuW, phase);
+}
+
+// Whether the processor and the system run x86-64-v3 code: CPUID's feature bits for AVX, AVX2,
+// BMI1, BMI2, F16C, FMA, LZCNT, MOVBE, XSAVE and the x86-64-v2 ones below them, and the system
+// saving the YMM registers (XCR0 bits 1 and 2). Read directly, because clang 14 neither
+// dispatches target_clones("arch=x86-64-v3") right (it takes the baseline on every Intel and
+// AMD processor) nor knows half of these names in __builtin_cpu_supports.
+bool RunsX86_64V3()
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d))
+        return false;
+    constexpr unsigned kLeaf1Ecx = bit_SSE3 | bit_SSSE3 | bit_FMA | bit_CMPXCHG16B | bit_SSE4_1 | bit_SSE4_2 |
+                                   bit_MOVBE | bit_POPCNT | bit_XSAVE | bit_OSXSAVE | bit_AVX | bit_F16C;
+    if ((c & kLeaf1Ecx) != kLeaf1Ecx)
+        return false;
+    unsigned xcr0Low = 0, xcr0High = 0;
+    __asm__("xgetbv" : "=a"(xcr0Low), "=d"(xcr0High) : "c"(0));
+    if ((xcr0Low & 0x6) != 0x6)
+        return false;
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d))
+        return false;
+    constexpr unsigned kLeaf7Ebx = bit_BMI | bit_AVX2 | bit_BMI2;
+    if ((b & kLeaf7Ebx) != kLeaf7Ebx)
+        return false;
+    if (!__get_cpuid(0x80000001, &a, &b, &c, &d))
+        return false;
+    constexpr unsigned kExtendedEcx = bit_LAHF_LM | bit_LZCNT;
+    return (c & kExtendedEcx) == kExtendedEcx;
+}
+#endif
+
+void KernelBaseline(double V, double cotA, const Grid& MuW, Grid& phase) { Kernel(V, cotA, MuW, phase); }
+
+using KernelFunction = void (*)(double, double, const Grid&, Grid&);
+
+struct KernelChoice {
+    KernelFunction function;
+    const char* target;
+};
+
+// The body for the newest instruction set the processor runs, chosen once. On x86-64,
+// TAVOLIN_KERNEL=baseline in the environment takes the baseline code on any processor, so that
+// it can be checked on one that runs the other. Elsewhere (WebAssembly, which has no environment
+// to read) there is one code.
+const KernelChoice& KernelFor()
+{
+    static const KernelChoice choice = [] {
+#if defined(__x86_64__)
+        const char* asked = std::getenv("TAVOLIN_KERNEL");
+        const bool baseline = asked != nullptr && std::string_view(asked) == "baseline";
+        if (!baseline && RunsX86_64V3())
+            return KernelChoice{KernelV3, "x86-64-v3"};
+        return KernelChoice{KernelBaseline, "x86-64 baseline"};
+#else
+        return KernelChoice{KernelBaseline, "baseline"};
+#endif
+    }();
+    return choice;
+}
+
+}  // namespace
+
+void ThickTargetBremsstrahlung(double V, double cotA, const Grid& MuW, Grid& phase)
+{
+    KernelFor().function(V, cotA, MuW, phase);
+}
+
+const char* EmissionKernelTarget() { return KernelFor().target; }
 
 }  // namespace tavolin

@@ -12,4 +12,10 @@ namespace tavolin {
 // factors. See the source for the derivation.
 void ThickTargetBremsstrahlung(double V, double cotA, const Grid& MuW, Grid& phase);
 
+// The instruction set the kernel runs with on this processor, "x86-64-v3" or "x86-64 baseline"
+// ("baseline" off x86-64):
+// the two round differently in the last bits, so a bit-exact record of results holds the
+// results of one of them. TAVOLIN_KERNEL=baseline in the environment asks for the baseline code.
+const char* EmissionKernelTarget();
+
 }  // namespace tavolin

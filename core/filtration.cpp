@@ -1,18 +1,35 @@
 #include "filtration.h"
 
 #include <cmath>
+#include <vector>
 
 namespace tavolin {
 
 const Grid& LinearAttenuation(const AttenuationTables& tables, FilterMaterial material)
 {
-    switch (material) {
-    case FilterMaterial::Copper:
-        return tables.MuCu;
-    case FilterMaterial::Aluminium:
-        break;
+    return tables.*MaterialOf(material).mu;
+}
+
+double ThicknessCm(std::span<const FilterLayer> layers, FilterMaterial material)
+{
+    std::optional<double> total;
+    for (const FilterLayer& layer : layers)
+        if (layer.material == material)
+            total = total ? *total + layer.thicknessCm : layer.thicknessCm;
+    return total.value_or(0);
+}
+
+std::vector<FilterLayer> MergedByMaterial(std::span<const FilterLayer> layers)
+{
+    std::vector<FilterLayer> merged;
+    for (const FilterLayer& layer : layers) {
+        bool seen = false;
+        for (const FilterLayer& m : merged)
+            seen = seen || m.material == layer.material;
+        if (!seen)
+            merged.push_back({layer.material, ThicknessCm(layers, layer.material)});
     }
-    return tables.MuAl;
+    return merged;
 }
 
 double AttenuationExponent(std::span<const FilterLayer> layers, const AttenuationTables& tables, int i)

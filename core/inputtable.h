@@ -2,7 +2,10 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
+
+#include "figuretable.h"
 
 namespace tavolin {
 
@@ -54,17 +57,18 @@ struct InputField {
     std::string_view unit;         // as the window's unit label shows it
     std::string_view caption;      // the window's row label
     std::string_view summary;      // the command line's description
-    std::string_view captionEn;    // the row label in English, for the English messages
+    std::string_view filter = {};  // for an added filter's box, its material's symbol in kFilterMaterials
+    std::string_view captionEn = {};  // the row label in English, for the English messages
 };
 
 // In the command line's order; the window applies the defaults in its own order.
 inline constexpr std::array<InputField, kTextBoxCount> kInputFields{{
-    {TextBox::Text1, "kv", "100", "kV", "Ｘ線管電圧", "管電圧", "tube voltage"},
-    {TextBox::Text5, "angle", "12", "degree", "ターゲット角度", "ターゲット角度", "target angle"},
-    {TextBox::Text2, "inherent", "2.5", "mmAl eq.", "固有ろ過（Al当量）", "固有ろ過", "inherent filtration"},
-    {TextBox::Text3, "al", "0", "mm", "アルミ付加フィルタ", "アルミ付加フィルタ", "added aluminium filter"},
-    {TextBox::Text4, "cu", "0", "mm", "銅付加フィルタ", "銅付加フィルタ", "added copper filter"},
-    {TextBox::Text6, "mas", "1", "mAs", "管電流・時間 積", "管電流・時間積", "current-time product"},
+    {TextBox::Text1, "kv", "100", "kV", "Ｘ線管電圧", "管電圧", {}, "tube voltage"},
+    {TextBox::Text5, "angle", "12", "degree", "ターゲット角度", "ターゲット角度", {}, "target angle"},
+    {TextBox::Text2, "inherent", "2.5", "mmAl eq.", "固有ろ過（Al当量）", "固有ろ過", {}, "inherent filtration"},
+    {TextBox::Text3, "al", "0", "mm", "アルミ付加フィルタ", "アルミ付加フィルタ", "Al", "added aluminium filter"},
+    {TextBox::Text4, "cu", "0", "mm", "銅付加フィルタ", "銅付加フィルタ", "Cu", "added copper filter"},
+    {TextBox::Text6, "mas", "1", "mAs", "管電流・時間 積", "管電流・時間積", {}, "current-time product"},
 }};
 
 // The input field of a box.
@@ -79,25 +83,63 @@ constexpr const InputField& Field(TextBox box)
 // The default text of a box.
 constexpr std::string_view DefaultText(TextBox box) { return Field(box).defaultText; }
 
-// One result as every front end names it: its label, its JSON key (also the batch column of
-// its value; the formatted label's column is key + "_label"), caption and unit.
+// One result as the window shows it: its label, its value, and its figure's row of kFigures
+// (figuretable.h), from which its JSON key (also the batch column of its value; the formatted
+// label's column is `labelColumn`), caption and unit are taken.
 struct ResultField {
     ResultLabel label;
     double Quantities::*value;
+    Figure figure;
     std::string_view key;
     std::string_view labelColumn;
     std::string_view caption;
     std::string_view unit;  // in plain text
 };
 
+constexpr ResultField ResultOf(ResultLabel label, double Quantities::*value, Figure figure,
+                               std::string_view labelColumn)
+{
+    const FigureField& f = FigureOf(figure);
+    return {label, value, figure, f.key, labelColumn, f.captionJa, f.unit};
+}
+
 // In the window's order, left to right.
 inline constexpr std::array<ResultField, kResultLabelCount> kResultFields{{
-    {ResultLabel::Label20, &Quantities::exposure, "exposure", "exposure_label", "照射線量", "C/kg"},
-    {ResultLabel::Label19, &Quantities::airKerma, "air_kerma", "air_kerma_label", "空気カーマ", "Gy"},
-    {ResultLabel::Label21, &Quantities::waterDose, "water_dose", "water_dose_label", "水吸収線量", "Gy"},
-    {ResultLabel::Label17, &Quantities::fluence, "fluence", "fluence_label", "フルエンス", "cm^-2"},
-    {ResultLabel::Label18, &Quantities::energyFluence, "energy_fluence", "energy_fluence_label",
-     "エネルギーフルエンス", "J/cm^2"},
+    ResultOf(ResultLabel::Label20, &Quantities::exposure, Figure::Exposure, "exposure_label"),
+    ResultOf(ResultLabel::Label19, &Quantities::airKerma, Figure::AirKerma, "air_kerma_label"),
+    ResultOf(ResultLabel::Label21, &Quantities::waterDose, Figure::WaterDose, "water_dose_label"),
+    ResultOf(ResultLabel::Label17, &Quantities::fluence, Figure::Fluence, "fluence_label"),
+    ResultOf(ResultLabel::Label18, &Quantities::energyFluence, Figure::EnergyFluence, "energy_fluence_label"),
 }};
+
+// Unit of a measured value typed into the measured-exposure dialog.
+enum class MeasuredUnit { CoulombPerKg, Roentgen, GrayAirKerma };
+
+// A measured unit as every front end names it.
+struct MeasuredUnitField {
+    MeasuredUnit unit;
+    std::string_view name;        // the dialog's unit label, the command line's --unit, Python's unit
+    std::string_view option;      // the dialog's option button
+    std::string_view quantityEn;  // what a value in this unit is
+};
+
+// In the dialog's order; the first is the default.
+inline constexpr std::array<MeasuredUnitField, 3> kMeasuredUnits{{
+    {MeasuredUnit::CoulombPerKg, "C/kg", "照射線量 [ C/kg ]", "exposure"},
+    {MeasuredUnit::Roentgen, "R", "照射線量   [ R ]", "exposure"},
+    {MeasuredUnit::GrayAirKerma, "Gy", "空気カーマ [ Gy ]", "air kerma"},
+}};
+
+// The name of a unit: "C/kg", "R", "Gy".
+constexpr std::string_view MeasuredUnitName(MeasuredUnit unit)
+{
+    for (const MeasuredUnitField& u : kMeasuredUnits)
+        if (u.unit == unit)
+            return u.name;
+    return kMeasuredUnits[0].name;
+}
+
+// The names of the units, in order, between `separator`s: "C/kg, R, Gy".
+std::string MeasuredUnitNames(std::string_view separator);
 
 }  // namespace tavolin

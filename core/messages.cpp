@@ -1,5 +1,7 @@
 #include "messages.h"
 
+#include <ostream>
+
 #include "jsontext.h"
 
 namespace tavolin {
@@ -84,6 +86,7 @@ const std::vector<MessageText> kMessages{
      "line {line}: rectifier is 1, 2 or 3: {text}"},
     {C::RowBadUnit, "row_bad_unit", "{line} 行目: unit は C/kg, R, Gy のいずれかです: {text}",
      "line {line}: unit is C/kg, R or Gy: {text}"},
+    {C::ExportFailed, "export_failed", "{reason}", "the spectrum file was not written: {reason}"},
 
     {C::DataFileCannotLoad, "data_file_cannot_load", "データファイル \"{file}\" を読み込めません。",
      "Cannot load the data file \"{file}\"."},
@@ -206,6 +209,8 @@ std::string Message::Value(std::string_view name) const
 std::string Message::Japanese() const { return Filled(TextOf(code_).ja, args_, true); }
 
 std::string Message::English() const { return Filled(TextOf(code_).en, args_, false); }
+
+std::ostream& operator<<(std::ostream& out, const Message& message) { return out << message.Japanese(); }
 
 std::string MessageJson(const Message& message)
 {

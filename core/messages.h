@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,7 @@ enum class MessageCode {
     RowColumnCount,
     RowBadRectifier,
     RowBadUnit,
+    ExportFailed,
     // Data files: the frame of the message, then what is wrong.
     DataFileCannotLoad,
     DataFilePlaceLine,
@@ -109,6 +111,9 @@ private:
     MessageCode code_ = MessageCode::DataFileReason;
     std::vector<MessageArg> args_;
 };
+
+// Writes the Japanese text, as the window shows it (for logs and test output).
+std::ostream& operator<<(std::ostream& out, const Message& message);
 
 // The message as a JSON object: {"code":..., "ja":..., "en":..., "args":{name: value, ...}}.
 std::string MessageJson(const Message& message);

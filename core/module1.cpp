@@ -1,22 +1,10 @@
 #include "module1.h"
 
-#include "datalocation.h"
 #include "window.h"
 
 namespace tavolin {
 
 Module1::Module1(Window& form) : form_(form) {}
-
-std::optional<DataFileError> Module1::LoadDataFiles(const std::filesystem::path& dir)
-{
-    // Both files are parsed into scratch tables first, so that a failure in either leaves
-    // every table as it was.
-    DataFileSet files;
-    if (auto err = ReadDataFiles(dir, files))
-        return err;
-    AdoptDataFiles(files);
-    return std::nullopt;
-}
 
 void Module1::AdoptDataFiles(const DataFileSet& files) { Tables = files; }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -60,11 +59,8 @@ public:
     double Exposure = 0;       // exposure at 1 m, C/kg
     double WaterDose = 0;      // water absorbed dose at 1 m, Gy
 
-    // Reads "Mus2018.dat" and then "default-output.op" from `dir` (the working directory
-    // when empty). On failure nothing is changed and the error says which file, what and where.
-    std::optional<DataFileError> LoadDataFiles(const std::filesystem::path& dir = {});
-
-    // Takes the coefficient and output tables of data files read by ReadDataFiles.
+    // Takes the coefficient and output tables of data files read by ReadDataFiles or parsed
+    // from texts (the browser's files); LoadDataFiles (module1files.h) reads them from a folder.
     void AdoptDataFiles(const DataFileSet& files);
 
     // Reads and corrects the inputs, builds the averaged tube emission, filters and

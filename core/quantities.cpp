@@ -14,43 +14,54 @@ void Module1::ExposureFromOutputTable()
     ExposureAt1m = OutputTableExposure(Tables.output, kV, mAs, RectifierType, FilterCorrection);
 }
 
+namespace {
+
+// The window's view of an OK as it runs: each correction shown as a warning and its box
+// rewritten, the spectrum plotted, and an event pass between the steps.
+class WindowSteps : public OkSteps {
+public:
+    explicit WindowSteps(Window& form) : form_(form) {}
+    void Corrected(const InputCorrection& c) override
+    {
+        form_.ShowWarning(c.warning.Japanese());
+        form_.SetText(c.box, c.text);
+    }
+    void SpectrumFinished(const FinishedSpectrum& f) override { form_.PlotSpectrum(f.spectrum, f.peak); }
+    // The event passes exclude user input (Window::DoEvents), so the boxes cannot change
+    // while the OK runs.
+    void Pause() override { form_.DoEvents(); }
+
+private:
+    Window& form_;
+};
+
+}  // namespace
+
 bool Module1::ComputeQuantities()
 {
-    // The boxes are read once, before the spectrum. The event passes below exclude user
-    // input (Window::DoEvents), so the kV and mAs boxes cannot change before the exposure is
-    // taken from the output table.
-    const TubeSettings settings = ReadInputs(form_, RectifierType);
-    const std::optional<FinishedSpectrum> f = SpectrumFor(settings);
-    if (!f)
-        return false;
-    form_.DoEvents();
-
-    const double exposureAt1m =
-        ExposureInForce(ExposureSource, ExposureAt1m, Tables.output, settings, f->filterCorrection);
-    const QuantityRatios ratios = SpectrumRatios(f->spectrum, Tables.attenuation);
-    form_.DoEvents();
-    const Outcome<Quantities> q = ScaleByExposure(ratios, exposureAt1m);
-    form_.DoEvents();
-    if (!q) {
-        Refuse(q.Refused());
+    OkInputs in;
+    in.texts = BoxTextsOf(form_);
+    in.rectifierType = RectifierType;
+    in.exposureSource = ExposureSource;
+    in.exposureAt1m = ExposureAt1m;
+    WindowSteps steps(form_);
+    const OkOutcome r = ComputeOk(in, Tables, &steps);
+    if (!r.Computed()) {
+        Refuse(*r.refusal);
         return false;
     }
 
-    CommitSpectrum(*f);
+    CommitSpectrum(r.spectrum);
     SpectrumCopy = Spectrum;
-    ExposureAt1m = exposureAt1m;
-    const Quantities& v = q.Value();
-    Fluence = v.fluence;
-    EnergyFluence = v.energyFluence;
-    AirKerma = v.airKerma;
-    Exposure = v.exposure;
-    WaterDose = v.waterDose;
-
-    form_.SetResult(ResultLabel::Label17, FormatResult(Fluence));
-    form_.SetResult(ResultLabel::Label18, FormatResult(EnergyFluence));
-    form_.SetResult(ResultLabel::Label19, FormatResult(AirKerma));
-    form_.SetResult(ResultLabel::Label20, FormatResult(Exposure));
-    form_.SetResult(ResultLabel::Label21, FormatResult(WaterDose));
+    ExposureAt1m = r.exposureAt1m;
+    Fluence = r.quantities.fluence;
+    EnergyFluence = r.quantities.energyFluence;
+    AirKerma = r.quantities.airKerma;
+    Exposure = r.quantities.exposure;
+    WaterDose = r.quantities.waterDose;
+    for (ResultLabel label : {ResultLabel::Label17, ResultLabel::Label18, ResultLabel::Label19,
+                              ResultLabel::Label20, ResultLabel::Label21})
+        form_.SetResult(label, r.labels[Index(label)]);
     return true;
 }
 

@@ -13,8 +13,9 @@ std::string SpectrumCsv(const Grid& spectrum)
     return csv;
 }
 
-std::string SpectrumCsvComments(const SpectrumProvenance& p)
+std::string SpectrumCsvComments(const OkRecord& record)
 {
+    const OkInputs& p = record.from;
     // A comment line holds no line break, whatever a box held.
     const auto oneLine = [](std::string s) {
         for (char& c : s)
@@ -29,13 +30,15 @@ std::string SpectrumCsvComments(const SpectrumProvenance& p)
     const int type = ModelledRectifierType(p.rectifierType);
     c += "# rectifier (整流方式) = " + std::to_string(p.rectifierType) + " " + std::string(kRectifierNames[type]) + "\n";
     const int source = p.exposureSource == 1 ? 1 : 2;
-    c += "# exposure_source (焦点から1mの距離の照射線量) = " + std::to_string(source) + " " +
+    const FigureField& from = FigureOf(Figure::ExposureSource);
+    c += "# " + std::string(from.key) + " (" + std::string(from.captionJa) + ") = " + std::to_string(source) + " " +
          std::string(kExposureSourceNames[source]);
-    if (source == 1 && !p.measuredEntry.empty())
-        c += " (" + oneLine(p.measuredEntry) + ")";
-    c += "\n# exposure_at_1m = " + FormatShortest(p.exposureAt1m) + " C/kg\n";
+    if (source == 1 && p.measured)
+        c += " (" + oneLine(p.MeasuredText()) + ")";
+    const FigureField& at1m = FigureOf(Figure::ExposureAt1m);
+    c += "\n# " + std::string(at1m.key) + " = " + FormatShortest(p.exposureAt1m) + " " + std::string(at1m.unit) + "\n";
     for (const ResultField& f : kResultFields) {
-        const double v = p.quantities.*f.value;
+        const double v = record.quantities.*f.value;
         c += "# " + std::string(f.key) + " (" + std::string(f.caption) + ") = " + FormatShortest(v) + " " +
              std::string(f.unit) + " (" + FormatResult(v) + ")\n";
     }
@@ -53,7 +56,7 @@ std::string ResultsTsv(const std::array<std::string, kResultLabelCount>& labels)
     return header + "\n" + values + "\n";
 }
 
-std::string DescribeConditions(const SpectrumProvenance& p)
+std::string DescribeConditions(const OkInputs& p)
 {
     std::string text;
     for (const InputField& f : kInputFields)

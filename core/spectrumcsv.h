@@ -4,8 +4,8 @@
 #include <string>
 
 #include "grid.h"
+#include "calculation.h"
 #include "inputtable.h"
-#include "tubesettings.h"
 
 namespace tavolin {
 
@@ -14,29 +14,19 @@ namespace tavolin {
 // each number in its shortest text that reads back as the same double, lines ending in "\n".
 std::string SpectrumCsv(const Grid& spectrum);
 
-// What produced a spectrum: the OK's boxes (after correction), options, exposure and results.
-struct SpectrumProvenance {
-    BoxTexts texts;
-    int rectifierType = 1;
-    int exposureSource = 2;    // 1 measured value, 2 output table
-    double exposureAt1m = 0;   // C/kg, as used by that OK
-    std::string measuredEntry;  // for a measured value: the text and unit as entered, e.g. "2 R"
-    Quantities quantities;
-};
-
-// Comment lines for the top of a spectrum CSV, each starting with "# ": the program and its
-// version, each input as "key (caption) = text unit", the rectifier, the exposure source and
+// Comment lines for the top of a spectrum CSV, each starting with "# ", for the OK that
+// produced the spectrum: the program and its version, each input as "key (caption) = text unit", the rectifier, the exposure source and
 // the exposure at 1 m, and the five results in full precision with their labels. Readers that
 // skip "#" lines (pandas' comment="#", a spreadsheet's import) see the plain table.
-std::string SpectrumCsvComments(const SpectrumProvenance& provenance);
+std::string SpectrumCsvComments(const OkRecord& record);
 
 // The five results for a spreadsheet: two tab-separated rows, the captions with their units
 // ("照射線量 [C/kg]") and then the values as the labels show them, in the window's order.
 // `labels` is indexed by Index(ResultLabel).
 std::string ResultsTsv(const std::array<std::string, kResultLabelCount>& labels);
 
-// The inputs of that OK as a person reads them, a line each: "Ｘ線管電圧 100 kV", ...,
+// The inputs of an OK (after correction) as a person reads them, a line each: "Ｘ線管電圧 100 kV", ...,
 // "整流方式 定電圧".
-std::string DescribeConditions(const SpectrumProvenance& provenance);
+std::string DescribeConditions(const OkInputs& from);
 
 }  // namespace tavolin

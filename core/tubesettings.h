@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "filtration.h"
 #include "inputtable.h"
 #include "messages.h"
 
@@ -25,12 +26,15 @@ struct TubeSettings {
     double kVp = 0;         // peak tube voltage, kV, within 30..150
     double angleDeg = 0;    // target angle, degrees
     double cotA = 0;        // cotangent of the target angle (infinite or NaN when undefined)
-    double inherentCm = 0;  // inherent filtration, cm Al, at least 0.1
-    double addAlCm = 0;     // added aluminium, cm
-    double addCuCm = 0;     // added copper, cm
+    FilterLayer inherent{FilterMaterial::Aluminium, 0};  // in its equivalent material, at least 0.1 cm Al
+    std::vector<FilterLayer> added;  // the added filters, in the order of their boxes in kInputFields
     double mAs = 0;         // tube current-time product, mAs
     int rectifierType = 1;  // as the option buttons set it
 };
+
+// The filtration the beam passes: the inherent and the added filters, one layer per material
+// with its total thickness, in the order the materials first appear (MergedByMaterial).
+std::vector<FilterLayer> UserFiltration(const TubeSettings& settings);
 
 // A box that was out of its limit, or whose text was read only in part: the warning shown,
 // and the text the box is rewritten with.

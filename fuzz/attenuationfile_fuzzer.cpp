@@ -1,4 +1,4 @@
-// The attenuation-file loader on arbitrary file contents, through Module1::LoadDataFiles
+// The attenuation-file loader on arbitrary file contents, through LoadDataFiles (module1files.h)
 // with the shipped tube output file beside it: either six complete, finite tables or a clear
 // error naming the file and the place, with every Module1 variable left as it was.
 #include <cmath>

@@ -12,6 +12,7 @@
 #include "errorcheck.h"
 #include "fuzzcheck.h"
 #include "module1.h"
+#include "module1files.h"
 #include "module1snapshot.h"
 #include "shippedtables.h"
 
@@ -51,7 +52,7 @@ inline bool LoadFuzzedFile(Module1& m, const std::filesystem::path& dir, std::st
     }
     Require(!LoadShippedTables(m), "the shipped data files do not load");
     const Module1Snapshot before(m);
-    const auto error = m.LoadDataFiles(dir);
+    const auto error = LoadDataFiles(m, dir);
     if (!error)
         return true;
     const std::string problems = DataFileErrorProblems(*error, text, path, fields, firstLine);

@@ -1,4 +1,4 @@
-// The tube-output-file loader on arbitrary file contents, through Module1::LoadDataFiles:
+// The tube-output-file loader on arbitrary file contents, through LoadDataFiles (module1files.h):
 // either a complete table with finite values and strictly ascending voltages reaching
 // 150 kV, or a clear error naming the file and the place, with every Module1 variable left as
 // it was. The attenuation file beside it is a valid one of zeros (300 records of seven 0s), so

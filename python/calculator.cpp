@@ -1,16 +1,22 @@
 #include "calculator.h"
 
-#include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <variant>
+#include <memory>
+#include <unordered_map>
 
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
-#include "parallelrows.h"
+#include "figuretable.h"
+#include "interruptiblerows.h"
+#include "pendingquality.h"
 #include "pythonvalues.h"
+#include "resultformat.h"
+#include "textarray.h"
+#include "textnumber.h"
 
 namespace py = pybind11;
 using namespace pybind11::literals;
@@ -32,7 +38,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     throw py::error_already_set();
 }
 
-[[noreturn]] void RaiseRefused(const OkResult& ok)
+[[noreturn]] void RaiseRefused(const OkOutcome& ok)
 {
     py::object error = py::reinterpret_borrow<py::object>(Classes().refused)(ok.refusal->message.Japanese());
     error.attr("message") = ok.refusal->message.Japanese();
@@ -59,16 +65,8 @@ std::array<py::object, kArgumentCount> ArgumentList(const CalculatorArguments& a
     return list;
 }
 
-// One argument of compute_many: a single value used by every row, or one value per row.
-struct Column {
-    bool single = true;
-    py::object value;  // the single value
-    py::list items;    // the values of the rows, flattened in C order
-    py::handle At(std::size_t row) const { return single ? value : items[row]; }
-};
-
 // Reads argument `a` of a row into `in`; raises as Compute would.
-void ReadArgument(std::size_t a, py::handle value, FreshOkRequest& in)
+void ReadArgument(std::size_t a, py::handle value, OkInputs& in)
 {
     if (a < kTextBoxCount)
         in.texts[Index(kInputFields[a].box)] = BoxText(value, kInputFields[a].key);
@@ -80,37 +78,65 @@ void ReadArgument(std::size_t a, py::handle value, FreshOkRequest& in)
         in.measured = Measured(value, in.unit);
 }
 
-// An object array of `shape` whose element k is make(k).
-template <class Make>
-py::array ObjectArray(const py::module_& numpy, const py::tuple& shape, std::size_t rows, Make make)
+// The numbers the calculation used, after the limits, in the boxes' units, by key.
+constexpr std::size_t kUsedCount = kTextBoxCount + 1;
+std::array<double, kUsedCount> UsedNumbers(const OkOutcome& o)
 {
-    py::array array = numpy.attr("empty")(shape, "dtype"_a = "object");
-    auto** data = static_cast<PyObject**>(array.mutable_data());
-    for (std::size_t k = 0; k < rows; ++k) {
-        py::object item = make(k);
-        Py_XDECREF(data[k]);
-        data[k] = item.release().ptr();
-    }
-    return array;
+    std::array<double, kUsedCount> used{};
+    for (std::size_t a = 0; a < kTextBoxCount; ++a)
+        used[a] = TextToNumber(o.texts[Index(kInputFields[a].box)]);
+    used[kTextBoxCount] = o.inputs.exposureSource == 1 ? o.exposureAt1m : kNaN;
+    return used;
 }
 
-py::array_t<double> Energies()
+std::array<std::string, kUsedCount> UsedNames()
 {
-    py::array_t<double> energies(kBinCount);
-    for (int i = 1; i <= kBinCount; ++i)
-        energies.mutable_data()[i - 1] = BinEnergy(i);
-    return energies;
+    std::array<std::string, kUsedCount> names;
+    for (std::size_t a = 0; a < kTextBoxCount; ++a)
+        names[a] = kInputFields[a].key;
+    names[kTextBoxCount] = "measured_exposure";
+    return names;
 }
 
-// What a row leaves besides its numbers, kept until the GIL is held again.
-struct RowTexts {
-    std::uint16_t known = 0;  // bit a: argument a was read
-    std::string error;        // why the row gives no values; empty when it does
-    bool ran = false;         // the row reached the calculation
-    bool computed = false;
+bool IsWholeNumber(const FigureField& f) { return f.format == FigureFormat::Integer; }
+
+// A figure's value in its array: 0 for a whole number the row lacks, NaN for another.
+void SetFigure(const FigureField& f, void* data, std::size_t k, const std::optional<double>& value)
+{
+    if (IsWholeNumber(f))
+        static_cast<std::int64_t*>(data)[k] = value ? static_cast<std::int64_t>(*value) : 0;
+    else
+        static_cast<double*>(data)[k] = value.value_or(kNaN);
+}
+
+py::array_t<double> ReadOnlySpectrum(const Grid& grid)
+{
+    py::array_t<double> a(kBinCount);
+    std::copy(grid.begin() + 1, grid.end(), a.mutable_data());
+    a.attr("flags").attr("writeable") = false;
+    return a;
+}
+
+// One argument of compute_many.
+struct Column {
+    enum class Kind { Single, Numbers, Values } kind = Kind::Single;
+    py::object single;             // the 0-d value (Single)
+    py::array_t<double> numbers;   // one double per row, C order (Numbers)
+    py::object values;             // the numeric array as given, for the repr of a row's value
+    std::vector<std::string> texts;                  // the box or measured text of each row (Values)
+    std::vector<std::int8_t> codes;                  // the rectifier or unit of each row (Values)
+    std::vector<std::optional<std::string>> measured;  // each row's measured text (Values)
+    std::unordered_map<std::size_t, std::string> errors;  // rows whose value raised, and why
+    const double* number = nullptr;
+};
+
+// What a row leaves besides its numbers; made only for the few rows that leave something.
+struct RowNote {
+    int failedArgument = -1;   // a numeric argument whose value the window cannot be given
+    std::string error;         // why the row gives no values; empty when it does
+    bool ran = false;          // the row reached the calculation
     std::vector<std::string> warnings;
-    std::array<std::string, kResultLabelCount> labels;
-    std::string correctedKv, correctedInherent;
+    std::optional<std::string> correctedKv, correctedInherent;  // where the limits changed them
 };
 
 }  // namespace
@@ -118,42 +144,126 @@ struct RowTexts {
 Calculator::Calculator(const std::optional<std::filesystem::path>& dataDir,
                        const std::vector<std::filesystem::path>& places)
 {
-    FoundDataFiles found = FindDataFiles(dataDir ? std::vector<std::filesystem::path>{*dataDir} : places);
+    const std::vector<std::filesystem::path> searched = dataDir ? std::vector<std::filesystem::path>{*dataDir} : places;
+    FoundDataFiles found = FindDataFiles(searched);
     if (!found.AllFound())
         RaiseDataFileError(DataFileError{found.attenuation.path ? found.output.name : found.attenuation.name,
                                          MissingDataFiles(found)});
     if (found.error)
         RaiseDataFileError(*found.error);
     tables_ = std::make_shared<const DataFileSet>(std::move(found.files));
-    used_ = {found.attenuation, found.output};
+    static const std::array<const char*, 3> kPlaceNames{"working directory", "installed data", "module directory"};
+    for (const DataFileLocation& f : {found.attenuation, found.output}) {
+        std::string place = dataDir ? "data_dir" : "";
+        for (std::size_t p = 0; p < searched.size() && place.empty(); ++p) {
+            std::error_code ec;
+            if (std::filesystem::equivalent(searched[p] / f.name, *f.path, ec))
+                place = p < kPlaceNames.size() ? kPlaceNames[p] : "";
+        }
+        used_.push_back({f, place});
+    }
 }
 
-Result Calculator::Compute(const CalculatorArguments& arguments) const
+OkOutcome Calculator::ComputeOutcome(const CalculatorArguments& arguments) const
 {
-    Result r;
+    OkInputs in;
     const auto list = ArgumentList(arguments);
     for (std::size_t a = 0; a < kArgumentCount; ++a)
-        ReadArgument(a, list[a], r.inputs);
+        ReadArgument(a, list[a], in);
+    OkOutcome o;
     {
-        py::gil_scoped_release release;
-        r.outcome = ComputeFreshOk(r.inputs, *tables_);
+        const py::gil_scoped_release release;
+        in.AcceptMeasured();
+        o = ComputeOk(in, *tables_);
     }
-    if (!r.outcome.Computed())
-        RaiseRefused(r.outcome.ok);
-    return r;
+    if (!o.Computed())
+        RaiseRefused(o);
+    return o;
 }
 
-Results Calculator::ComputeMany(const CalculatorArguments& arguments, int threads) const
+py::dict Calculator::Compute(const CalculatorArguments& arguments) const
+{
+    OkInputs in;
+    const auto list = ArgumentList(arguments);
+    for (std::size_t a = 0; a < kArgumentCount; ++a)
+        ReadArgument(a, list[a], in);
+    OkOutcome o;
+    {
+        const py::gil_scoped_release release;
+        in.AcceptMeasured();
+        o = ComputeOk(in, *tables_, nullptr, false);
+    }
+    if (!o.Computed())
+        RaiseRefused(o);
+
+    py::dict d;
+    for (const FigureField& f : kFigures)
+        if (f.kind != FigureKind::BeamQuality)
+            d[py::str(std::string(f.key))] = FigureObject(f, FigureValue(o, f.figure));
+    py::dict labels;
+    for (const ResultField& f : kResultFields)
+        labels[py::str(std::string(f.key))] = o.labels[Index(f.label)];
+    d["spectrum"] = ReadOnlySpectrum(o.spectrum.spectrum);
+    d["warnings"] = py::cast(JapaneseTexts(o.warnings));
+    d["corrected_texts"] = py::dict("kv"_a = o.texts[Index(TextBox::Text1)],
+                                    "inherent"_a = o.texts[Index(TextBox::Text2)]);
+    py::dict inputs;
+    for (const InputField& f : kInputFields)
+        inputs[py::str(std::string(f.key))] = in.texts[Index(f.box)];
+    inputs["rectifier"] = in.rectifierType;
+    inputs["measured"] = in.measured ? py::object(py::str(*in.measured)) : py::object(py::none());
+    inputs["unit"] = std::string(MeasuredUnitName(in.unit));
+    d["inputs"] = inputs;
+    py::dict used;
+    const auto numbers = UsedNumbers(o);
+    const auto names = UsedNames();
+    for (std::size_t n = 0; n < kUsedCount; ++n)
+        used[py::str(names[n])] = std::isnan(numbers[n]) ? py::object(py::none()) : py::object(py::float_(numbers[n]));
+    d["used"] = used;
+    d["labels"] = labels;
+    d["quality"] = PendingQuality(o.spectrum.spectrum, tables_);
+    return d;
+}
+
+double Calculator::TimeCalculation(const CalculatorArguments& arguments, long count, bool withBeamQuality) const
+{
+    OkInputs in;
+    const auto list = ArgumentList(arguments);
+    for (std::size_t a = 0; a < kArgumentCount; ++a)
+        ReadArgument(a, list[a], in);
+    in.AcceptMeasured();
+    const py::gil_scoped_release release;
+    const auto start = std::chrono::steady_clock::now();
+    double sink = 0;
+    for (long k = 0; k < count; ++k)
+        sink += ComputeOk(in, *tables_, nullptr, withBeamQuality).quantities.exposure;
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    // The sum keeps the loop from being optimised away.
+    return sink == -1 ? 0 : elapsed.count();
+}
+
+py::dict Calculator::ComputeMany(const CalculatorArguments& arguments, int threads, bool spectra) const
 {
     const py::module_ numpy = py::module_::import("numpy");
     const auto list = ArgumentList(arguments);
 
-    // Broadcast the arguments as numpy does; a mismatch raises numpy's ValueError.
+    // Broadcast the arguments as numpy does; a mismatch raises numpy's ValueError. Numeric
+    // arrays stay numbers; anything else (texts, None, Python ints beyond int64) is read value
+    // by value.
     std::array<py::object, kArgumentCount> arrays;
     py::list shapes;
     for (std::size_t a = 0; a < kArgumentCount; ++a) {
-        arrays[a] = numpy.attr("asarray")(list[a], "dtype"_a = "object");
-        shapes.append(arrays[a].attr("shape"));
+        py::object array;
+        try {
+            array = numpy.attr("asarray")(list[a]);
+        } catch (py::error_already_set&) {
+            array = numpy.attr("asarray")(list[a], "dtype"_a = "object");
+        }
+        const std::string kind = py::str(array.attr("dtype").attr("kind"));
+        if (kind != "i" && kind != "u" && kind != "f")
+            array = numpy.attr("asarray")(list[a], "dtype"_a = "object");
+        arrays[a] = array;
+        shapes.append(array.attr("shape"));
     }
     const py::tuple shape = numpy.attr("broadcast_shapes")(*shapes);
     std::vector<py::ssize_t> dims;
@@ -163,167 +273,301 @@ Results Calculator::ComputeMany(const CalculatorArguments& arguments, int thread
         rows *= d.cast<std::size_t>();
     }
 
-    // A single value is read once and raises; the values of the rows are read row by row.
+    // A single value is read once and raises; the values of the rows are read here, the
+    // numbers on the threads.
     std::array<Column, kArgumentCount> columns;
-    FreshOkRequest common;
-    for (std::size_t a = 0; a < kArgumentCount; ++a) {
+    OkInputs common;
+    const auto flat = [&](const py::object& array) { return numpy.attr("broadcast_to")(array, shape).attr("ravel")(); };
+    for (std::size_t a : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4},
+                          std::size_t{5}, kRectifierArgument, kUnitArgument, kMeasuredArgument}) {
         Column& c = columns[a];
-        c.single = arrays[a].attr("ndim").cast<int>() == 0;
-        if (c.single) {
-            c.value = arrays[a][py::tuple()];
-            const bool measuredNeedsRowUnit = a == kMeasuredArgument && !columns[kUnitArgument].single;
-            if (!measuredNeedsRowUnit)
-                ReadArgument(a, c.value, common);
-        } else {
-            c.items = numpy.attr("broadcast_to")(arrays[a], shape).attr("ravel")().attr("tolist")();
-        }
-    }
-    std::vector<FreshOkRequest> inputs(rows, common);
-    std::vector<RowTexts> texts(rows);
-    for (std::size_t k = 0; k < rows; ++k) {
-        for (std::size_t a = 0; a < kArgumentCount; ++a) {
-            const bool readOnce = columns[a].single && !(a == kMeasuredArgument && !columns[kUnitArgument].single);
-            if (readOnce) {
-                texts[k].known |= 1u << a;
+        const py::object& array = arrays[a];
+        const bool numeric = std::string(py::str(array.attr("dtype").attr("kind"))) != "O";
+        if (array.attr("ndim").cast<int>() == 0) {
+            c.single = array[py::tuple()];
+            if (numeric)
+                c.single = c.single.attr("item")();
+            const bool measuredNeedsRowUnit = a == kMeasuredArgument && columns[kUnitArgument].kind != Column::Kind::Single;
+            if (!measuredNeedsRowUnit) {
+                ReadArgument(a, c.single, common);
                 continue;
             }
-            if (a == kMeasuredArgument && !(texts[k].known & (1u << kUnitArgument)))
+        }
+        const bool numbers = numeric && (a < kTextBoxCount || a == kMeasuredArgument);
+        if (numbers) {
+            c.kind = Column::Kind::Numbers;
+            c.values = flat(array);
+            c.numbers = py::array_t<double, py::array::c_style | py::array::forcecast>(c.values);
+            c.number = c.numbers.data();
+            continue;
+        }
+        c.kind = Column::Kind::Values;
+        const py::list items = flat(array).attr("tolist")();
+        if (a < kTextBoxCount)
+            c.texts.resize(rows);
+        else if (a == kMeasuredArgument)
+            c.measured.resize(rows);
+        else
+            c.codes.resize(rows);
+        const Column& units = columns[kUnitArgument];
+        for (std::size_t k = 0; k < rows; ++k) {
+            if (a == kMeasuredArgument && units.kind == Column::Kind::Values && units.errors.count(k))
                 continue;
+            OkInputs in;
+            if (a == kMeasuredArgument && units.kind == Column::Kind::Values)
+                in.unit = static_cast<MeasuredUnit>(units.codes[k]);
+            else
+                in.unit = common.unit;
+            const py::object value = items[k];
             try {
-                ReadArgument(a, columns[a].At(k), inputs[k]);
-                texts[k].known |= 1u << a;
+                ReadArgument(a, value, in);
+                if (a < kTextBoxCount)
+                    c.texts[k] = std::move(in.texts[Index(kInputFields[a].box)]);
+                else if (a == kRectifierArgument)
+                    c.codes[k] = static_cast<std::int8_t>(in.rectifierType);
+                else if (a == kUnitArgument)
+                    c.codes[k] = static_cast<std::int8_t>(in.unit);
+                else
+                    c.measured[k] = std::move(in.measured);
             } catch (const py::builtin_exception& e) {
-                if (texts[k].error.empty())
-                    texts[k].error = e.what();
+                c.errors.emplace(k, e.what());
             } catch (py::error_already_set& e) {
-                if (texts[k].error.empty())
-                    texts[k].error = e.what();
+                c.errors.emplace(k, e.what());
             }
         }
     }
 
-    std::vector<py::ssize_t> spectrumDims = dims;
-    spectrumDims.push_back(kBinCount);
     // Left uninitialised: every row writes all of its elements on its own thread, so that the
     // first touch of the pages is shared out too.
-    std::array<py::array_t<double>, kResultLabelCount> quantities;
-    for (auto& q : quantities)
-        q = py::array_t<double>(dims);
-    constexpr std::size_t kNumberCount = 8;
-    std::array<py::array_t<double>, kNumberCount> numbers;
-    for (auto& n : numbers)
-        n = py::array_t<double>(dims);
-    py::array_t<std::int64_t> exposureSource(dims);
-    py::array_t<double> spectrum(spectrumDims);
+    // One array per figure of kFigures: int64 for a whole number (0 for a row without values),
+    // float64 else (NaN for a row without values, or a figure the row's spectrum lacks).
+    std::array<py::array, kFigureCount> figures;
+    std::array<void*, kFigureCount> figureData{};
+    for (std::size_t f = 0; f < kFigureCount; ++f) {
+        figures[f] = IsWholeNumber(kFigures[f]) ? py::array(py::array_t<std::int64_t>(dims))
+                                                : py::array(py::array_t<double>(dims));
+        figureData[f] = figures[f].mutable_data();
+    }
+    std::array<py::array_t<double>, kUsedCount> used;
+    for (auto& u : used)
+        u = py::array_t<double>(dims);
+    std::vector<py::ssize_t> spectrumDims = dims;
+    spectrumDims.push_back(kBinCount);
+    py::array_t<double> spectrum = spectra ? py::array_t<double>(spectrumDims) : py::array_t<double>();
 
-    std::array<double*, kResultLabelCount> q;
-    for (std::size_t f = 0; f < kResultLabelCount; ++f)
-        q[f] = quantities[f].mutable_data();
-    std::array<double*, kNumberCount> v;
-    for (std::size_t n = 0; n < kNumberCount; ++n)
-        v[n] = numbers[n].mutable_data();
-    std::int64_t* source = exposureSource.mutable_data();
-    double* spectra = spectrum.mutable_data();
+    std::array<double*, kUsedCount> u;
+    for (std::size_t n = 0; n < kUsedCount; ++n)
+        u[n] = used[n].mutable_data();
+    double* spectrumData = spectra ? spectrum.mutable_data() : nullptr;
+    std::vector<std::unique_ptr<RowNote>> notes(rows);
     const DataFileSet& tables = *tables_;
-    {
-        py::gil_scoped_release release;
-        ForEachRow(0, rows, threads == 0 ? UsableCores() : threads, [&](std::size_t k) {
-            RowTexts& t = texts[k];
-            const auto noValues = [&] {
-                for (std::size_t f = 0; f < kResultLabelCount; ++f)
-                    q[f][k] = kNaN;
-                for (std::size_t n = 0; n < kNumberCount; ++n)
-                    v[n][k] = kNaN;
-                source[k] = 0;
-                std::fill_n(spectra + k * kBinCount, kBinCount, kNaN);
-            };
-            if (!t.error.empty())
-                return noValues();
-            const FreshOkResult o = ComputeFreshOk(inputs[k], tables);
-            t.ran = true;
-            t.warnings = JapaneseTexts(o.ok.warnings);
-            t.correctedKv = o.ok.texts[Index(TextBox::Text1)];
-            t.correctedInherent = o.ok.texts[Index(TextBox::Text2)];
-            t.computed = o.Computed();
-            if (!t.computed) {
-                t.error = o.ok.refusal->message.Japanese();
-                return noValues();
+
+    const auto row = [&](std::size_t k) {
+        std::unique_ptr<RowNote>& note = notes[k];
+        const auto noValues = [&] {
+            for (std::size_t f = 0; f < kFigureCount; ++f)
+                SetFigure(kFigures[f], figureData[f], k, std::nullopt);
+            if (spectra)
+                std::fill_n(spectrumData + k * kBinCount, kBinCount, kNaN);
+        };
+        const auto fail = [&](int argument, const std::string* error) {
+            note = std::make_unique<RowNote>();
+            note->failedArgument = argument;
+            if (error)
+                note->error = *error;
+            for (std::size_t n = 0; n < kUsedCount; ++n)
+                u[n][k] = kNaN;
+            noValues();
+        };
+        OkInputs in = common;
+        for (std::size_t a = 0; a < kArgumentCount; ++a) {
+            const Column& c = columns[a];
+            if (c.kind == Column::Kind::Single)
+                continue;
+            if (c.kind == Column::Kind::Values) {
+                if (const auto e = c.errors.find(k); e != c.errors.end())
+                    return fail(-1, &e->second);
+                if (a < kTextBoxCount)
+                    in.texts[Index(kInputFields[a].box)] = c.texts[k];
+                else if (a == kRectifierArgument)
+                    in.rectifierType = c.codes[k];
+                else if (a == kUnitArgument)
+                    in.unit = static_cast<MeasuredUnit>(c.codes[k]);
+                else
+                    in.measured = c.measured[k];
+                continue;
             }
-            for (std::size_t f = 0; f < kResultLabelCount; ++f) {
-                q[f][k] = o.ok.quantities.*kResultFields[f].value;
-                t.labels[f] = o.ok.labels[Index(kResultFields[f].label)];
+            const double x = c.number[k];
+            if (a == kMeasuredArgument) {
+                if (std::isnan(x)) {
+                    in.measured.reset();
+                    continue;
+                }
+                if (!std::isfinite(x) || !MeasuredExposure(FormatShortest(x), in.unit))
+                    return fail(static_cast<int>(a), nullptr);
+                in.measured = FormatShortest(x);
+                continue;
             }
-            source[k] = o.exposureSource;
-            v[0][k] = o.ok.exposureAt1m;
-            v[1][k] = o.ok.spectrum.filterCorrection;
-            v[2][k] = o.ok.spectrum.peak;
-            v[3][k] = o.quality ? o.quality->hvl1MmAl : kNaN;
-            v[4][k] = o.quality ? o.quality->hvl2MmAl : kNaN;
-            v[5][k] = o.quality ? o.quality->homogeneity : kNaN;
-            v[6][k] = o.quality ? o.quality->meanEnergyKeV : kNaN;
-            v[7][k] = o.quality ? o.quality->effectiveEnergyKeV.value_or(kNaN) : kNaN;
-            std::copy(o.ok.spectrum.spectrum.begin() + 1, o.ok.spectrum.spectrum.end(),
-                      spectra + k * kBinCount);
-        });
+            if (!std::isfinite(x))
+                return fail(static_cast<int>(a), nullptr);
+            in.texts[Index(kInputFields[a].box)] = FormatShortest(x);
+        }
+        in.AcceptMeasured();
+        const OkOutcome o = ComputeOk(in, tables);
+        const auto numbersUsed = UsedNumbers(o);
+        for (std::size_t n = 0; n < kUsedCount; ++n)
+            u[n][k] = numbersUsed[n];
+        const std::string& kv = o.texts[Index(TextBox::Text1)];
+        const std::string& inherent = o.texts[Index(TextBox::Text2)];
+        const bool kvChanged = kv != in.texts[Index(TextBox::Text1)];
+        const bool inherentChanged = inherent != in.texts[Index(TextBox::Text2)];
+        if (!o.warnings.empty() || !o.Computed() || kvChanged || inherentChanged) {
+            note = std::make_unique<RowNote>();
+            note->ran = true;
+            note->warnings = JapaneseTexts(o.warnings);
+            if (kvChanged)
+                note->correctedKv = kv;
+            if (inherentChanged)
+                note->correctedInherent = inherent;
+        }
+        if (!o.Computed()) {
+            note->error = o.refusal->message.Japanese();
+            return noValues();
+        }
+        for (std::size_t f = 0; f < kFigureCount; ++f)
+            SetFigure(kFigures[f], figureData[f], k, FigureValue(o, kFigures[f].figure));
+        if (spectra)
+            std::copy(o.spectrum.spectrum.begin() + 1, o.spectrum.spectrum.end(), spectrumData + k * kBinCount);
+    };
+    ForEachRowInterruptibly(rows, threads, row);
+
+    // The messages of rows whose numbers the window cannot be given, as Compute raises them.
+    for (std::size_t k = 0; k < rows; ++k) {
+        RowNote* note = notes[k].get();
+        if (!note || note->failedArgument < 0)
+            continue;
+        const auto a = static_cast<std::size_t>(note->failedArgument);
+        const Column& c = columns[a];
+        OkInputs in;
+        if (columns[kUnitArgument].kind == Column::Kind::Values)
+            in.unit = static_cast<MeasuredUnit>(columns[kUnitArgument].codes[k]);
+        else
+            in.unit = common.unit;
+        const py::object value = c.values[py::int_(k)].attr("item")();
+        try {
+            ReadArgument(a, value, in);
+        } catch (const py::builtin_exception& e) {
+            note->error = e.what();
+        } catch (py::error_already_set& e) {
+            note->error = e.what();
+        }
     }
 
-    const auto text = [](const std::string& s) -> py::object { return py::str(s); };
-    py::dict inputDict;
+    py::dict out;
+    // The texts of a column, one per row (None where the row's value was not read).
+    const auto inputText = [&](std::size_t a, std::size_t k) -> std::optional<std::string> {
+        const Column& c = columns[a];
+        if (c.kind == Column::Kind::Single)
+            return common.texts[Index(kInputFields[a].box)];
+        if (c.kind == Column::Kind::Values) {
+            if (c.errors.count(k))
+                return std::nullopt;
+            return c.texts[k];
+        }
+        if (!std::isfinite(c.number[k]))
+            return std::nullopt;
+        return FormatShortest(c.number[k]);
+    };
+    py::dict inputs;
     for (std::size_t a = 0; a < kTextBoxCount; ++a) {
-        const TextBox box = kInputFields[a].box;
-        // A single value's text is one str object shared by every row.
-        const py::object single = columns[a].single ? text(common.texts[Index(box)]) : py::object(py::none());
-        inputDict[py::str(std::string(kInputFields[a].key))] = ObjectArray(numpy, shape, rows, [&](std::size_t k) {
-            if (columns[a].single)
-                return single;
-            return texts[k].known & (1u << a) ? text(inputs[k].texts[Index(box)]) : py::object(py::none());
-        });
+        const py::str key(std::string(kInputFields[a].key));
+        if (columns[a].kind == Column::Kind::Single)
+            inputs[key] = numpy.attr("broadcast_to")(
+                numpy.attr("array")(common.texts[Index(kInputFields[a].box)]), shape);
+        else
+            inputs[key] = TextArray(shape, rows, [&](std::size_t k) { return inputText(a, k); });
     }
     py::array_t<std::int64_t> rectifier(dims);
-    for (std::size_t k = 0; k < rows; ++k)
-        rectifier.mutable_data()[k] = texts[k].known & (1u << kRectifierArgument) ? inputs[k].rectifierType : 0;
-    inputDict["rectifier"] = rectifier;
-    inputDict["measured"] = ObjectArray(numpy, shape, rows, [&](std::size_t k) {
-        const auto& m = inputs[k].measured;
-        return texts[k].known & (1u << kMeasuredArgument) && m ? text(*m) : py::object(py::none());
-    });
-    inputDict["unit"] = ObjectArray(numpy, shape, rows, [&](std::size_t k) {
-        if (!(texts[k].known & (1u << kUnitArgument)))
-            return py::object(py::none());
-        return text(std::string(MeasuredUnitName(inputs[k].unit)));
-    });
-
-    py::dict attributes;
-    attributes["inputs"] = inputDict;
-    py::dict corrected;
-    corrected["kv"] = ObjectArray(numpy, shape, rows, [&](std::size_t k) {
-        return texts[k].ran ? text(texts[k].correctedKv) : py::object(py::none());
-    });
-    corrected["inherent"] = ObjectArray(numpy, shape, rows, [&](std::size_t k) {
-        return texts[k].ran ? text(texts[k].correctedInherent) : py::object(py::none());
-    });
-    attributes["corrected_texts"] = corrected;
-    attributes["warnings"] = ObjectArray(numpy, shape, rows, [&](std::size_t k) { return py::cast(texts[k].warnings); });
-    attributes["exposure_source"] = exposureSource;
-    py::dict labels;
-    for (std::size_t f = 0; f < kResultLabelCount; ++f) {
-        attributes[py::str(std::string(kResultFields[f].key))] = quantities[f];
-        labels[py::str(std::string(kResultFields[f].key))] =
-            ObjectArray(numpy, shape, rows, [&](std::size_t k) { return text(texts[k].labels[f]); });
+    for (std::size_t k = 0; k < rows; ++k) {
+        const Column& c = columns[kRectifierArgument];
+        rectifier.mutable_data()[k] = c.kind == Column::Kind::Single ? common.rectifierType
+                                      : c.errors.count(k)            ? 0
+                                                                     : c.codes[k];
     }
-    attributes["labels"] = labels;
-    const std::array<const char*, kNumberCount> numberNames{
-        "exposure_at_1m", "filter_correction", "spectrum_peak", "hvl1_mm_al",
-        "hvl2_mm_al",     "homogeneity",       "mean_energy_kev", "effective_energy_kev"};
-    for (std::size_t n = 0; n < kNumberCount; ++n)
-        attributes[numberNames[n]] = numbers[n];
-    const py::object noError = text("");
-    attributes["error"] = ObjectArray(numpy, shape, rows, [&](std::size_t k) {
-        return texts[k].error.empty() ? noError : text(texts[k].error);
+    inputs["rectifier"] = rectifier;
+    const Column& measured = columns[kMeasuredArgument];
+    const Column& units = columns[kUnitArgument];
+    const auto unitKnown = [&](std::size_t k) { return units.kind != Column::Kind::Values || !units.errors.count(k); };
+    py::array measuredTexts = numpy.attr("empty")(shape, "dtype"_a = "object");
+    {
+        auto** data = static_cast<PyObject**>(measuredTexts.mutable_data());
+        const py::object singleText = common.measured ? py::object(py::str(*common.measured)) : py::object(py::none());
+        for (std::size_t k = 0; k < rows; ++k) {
+            py::object item = py::none();
+            if (unitKnown(k) && !(notes[k] && notes[k]->failedArgument == static_cast<int>(kMeasuredArgument))) {
+                if (measured.kind == Column::Kind::Single)
+                    item = singleText;
+                else if (measured.kind == Column::Kind::Values && !measured.errors.count(k) && measured.measured[k])
+                    item = py::str(*measured.measured[k]);
+                else if (measured.kind == Column::Kind::Numbers && !std::isnan(measured.number[k]))
+                    item = py::str(FormatShortest(measured.number[k]));
+            }
+            Py_XDECREF(data[k]);
+            data[k] = item.release().ptr();
+        }
+    }
+    inputs["measured"] = measuredTexts;
+    if (units.kind == Column::Kind::Single)
+        inputs["unit"] = numpy.attr("broadcast_to")(numpy.attr("array")(std::string(MeasuredUnitName(common.unit))), shape);
+    else
+        inputs["unit"] = TextArray(shape, rows, [&](std::size_t k) -> std::optional<std::string> {
+            if (!unitKnown(k))
+                return std::nullopt;
+            return std::string(MeasuredUnitName(static_cast<MeasuredUnit>(units.codes[k])));
+        });
+    out["inputs"] = inputs;
+
+    const auto ran = [&](std::size_t k) { return !notes[k] || notes[k]->ran; };
+    py::dict corrected;
+    corrected["kv"] = TextArray(shape, rows, [&](std::size_t k) -> std::optional<std::string> {
+        if (!ran(k))
+            return std::nullopt;
+        if (notes[k] && notes[k]->correctedKv)
+            return notes[k]->correctedKv;
+        return inputText(0, k);
     });
-    attributes["energies_kev"] = Energies();
-    attributes["spectrum"] = spectrum;
-    return Results(shape, rows, attributes);
+    corrected["inherent"] = TextArray(shape, rows, [&](std::size_t k) -> std::optional<std::string> {
+        if (!ran(k))
+            return std::nullopt;
+        if (notes[k] && notes[k]->correctedInherent)
+            return notes[k]->correctedInherent;
+        return inputText(2, k);
+    });
+    out["corrected_texts"] = corrected;
+
+    // The rows with warnings or an error, as (rows, warnings, errors), the rows in C order.
+    std::vector<std::int64_t> notedRows;
+    py::list notedWarnings, notedErrors;
+    for (std::size_t k = 0; k < rows; ++k) {
+        if (!notes[k])
+            continue;
+        notedRows.push_back(static_cast<std::int64_t>(k));
+        notedWarnings.append(py::cast(notes[k]->warnings));
+        notedErrors.append(py::str(notes[k]->error));
+    }
+    out["notes"] = py::make_tuple(py::array_t<std::int64_t>(static_cast<py::ssize_t>(notedRows.size()), notedRows.data()),
+                                  notedWarnings, notedErrors);
+
+    for (std::size_t f = 0; f < kFigureCount; ++f)
+        out[py::str(std::string(kFigures[f].key))] = figures[f];
+    py::dict usedDict;
+    const auto names = UsedNames();
+    for (std::size_t n = 0; n < kUsedCount; ++n)
+        usedDict[py::str(names[n])] = used[n];
+    out["used"] = usedDict;
+    out["spectrum"] = spectra ? py::object(spectrum) : py::object(py::none());
+    out["shape"] = shape;
+    return out;
 }
 
 }  // namespace tavolin

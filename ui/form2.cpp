@@ -63,6 +63,7 @@ Form2::Form2()
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
       module1_(*this),
+      model_(module1_, *this),
       warning_([this](const QString& text) { ShowWarningBox(this, text); }),
       startupError_([](const QString& text) { ShowStartupErrorBox(text); }),
       end_([] { QCoreApplication::exit(0); }),
@@ -105,18 +106,18 @@ Form2::Form2()
     // The form's own font, now that every control has a font of its own.
     setFont(DesignFont(TimesFamily(), 9.75));
 
-    connect(Command5, &QAbstractButton::clicked, this, [this] { Command5Click(); });
-    connect(Command3, &QAbstractButton::clicked, this, [this] { Command3Click(); });
+    connect(Command5, &QAbstractButton::clicked, this, [this] { model_.ClickOk(); });
+    connect(Command3, &QAbstractButton::clicked, this, [this] { model_.ClickReset(); });
     connect(Command2, &QAbstractButton::clicked, this, [this] { end_(); });
-    connect(Option7, &QAbstractButton::clicked, this, [this] { module1_.RectifierType = 1; });
-    connect(Option8, &QAbstractButton::clicked, this, [this] { module1_.RectifierType = 2; });
-    connect(Option9, &QAbstractButton::clicked, this, [this] { module1_.RectifierType = 3; });
-    connect(Option5, &QAbstractButton::clicked, this, [this] { module1_.ExposureSource = 2; });
+    connect(Option7, &QAbstractButton::clicked, this, [this] { model_.ClickRectifier(1); });
+    connect(Option8, &QAbstractButton::clicked, this, [this] { model_.ClickRectifier(2); });
+    connect(Option9, &QAbstractButton::clicked, this, [this] { model_.ClickRectifier(3); });
+    connect(Option5, &QAbstractButton::clicked, this, [this] { model_.ClickOutputData(); });
     // The click, not the change of selection: clicking it again while it is selected
     // opens the dialog again.
-    connect(Option4, &QAbstractButton::clicked, this, [this] { Option4Click(); });
+    connect(Option4, &QAbstractButton::clicked, this, [this] { model_.ClickMeasured(); });
 
-    ShowExposureAt1m(QStringLiteral("まだ値がありません"));
+    model_.Build();
     new WindowPlacement(this);
 }
 
@@ -332,28 +333,23 @@ void Form2::BuildChartMenu()
     BeamQualityAction = new QAction(QStringLiteral("線質情報…"), Picture3);
     Picture3->addActions({SaveCsvAction, SaveImageAction, BeamQualityAction});
     Picture3->setContextMenuPolicy(Qt::ActionsContextMenu);
-    Picture3->setToolTip(QStringLiteral("右クリックで、スペクトルの CSV 保存、グラフの画像保存、線質の表示ができます"));
-    SetChartMenuEnabled(false);
 
     connect(SaveCsvAction, &QAction::triggered, this, [this] { SaveSpectrumAsCsv(); });
     connect(SaveImageAction, &QAction::triggered, this, [this] { SaveChartAsImage(); });
     connect(BeamQualityAction, &QAction::triggered, this, [this] { ShowBeamQuality(); });
 }
 
-void Form2::SetChartMenuEnabled(bool enabled)
-{
-    for (QAction* action : {SaveCsvAction, SaveImageAction, BeamQualityAction})
-        action->setEnabled(enabled);
-}
-
 void Form2::SaveSpectrumAsCsv()
 {
+    const std::optional<std::string> csv = model_.SpectrumCsvFile();
+    if (!csv)
+        return;
     const QString path = fileName_(QStringLiteral("スペクトルをCSVで保存"),
                                    QStringLiteral("spectrum.csv"),
                                    QStringLiteral("CSV (*.csv);;すべてのファイル (*)"));
     if (path.isEmpty())
         return;
-    if (const auto error = SaveSpectrumCsv(path, module1_.Spectrum, lastOk_))
+    if (const auto error = SaveSpectrumCsv(path, *csv))
         warning_(SaveFailedText(path, *error));
 }
 
@@ -370,14 +366,12 @@ void Form2::SaveChartAsImage()
 
 void Form2::ShowBeamQuality()
 {
-    const auto quality = ComputeBeamQuality(module1_.Spectrum, module1_.MuEnAir, module1_.MuAl);
-    if (!quality) {
-        warning_(QStringLiteral("このスペクトルからは線質を求められません。"));
+    const std::optional<BeamQualityView> view = model_.BeamQualityOfChart();
+    if (!view)
         return;
-    }
     if (!beamQuality_)
         beamQuality_ = new BeamQualityDialog(this);
-    beamQuality_->Show(*quality, lastOk_ ? FromUtf8(DescribeConditions(*lastOk_)) : QString(), dataFilesText_);
+    beamQuality_->Show(view->quality, FromUtf8(view->conditions), FromUtf8(view->dataFiles));
 }
 
 void Form2::SetTabOrder()
@@ -408,38 +402,11 @@ bool Form2::Load(const FoundDataFiles& found)
         return false;
     }
     module1_.AdoptDataFiles(found.files);
-    DescribeDataFiles(found);
-    DrawChartFrame();
-    ApplyDefaults();
+    const auto path = [](const DataFileLocation& f) { return f.path ? f.path->string() : f.name; };
+    model_.Start({path(found.attenuation), path(found.output), IsShippedOutputTable(found.files.output)});
     // The first stop of the Tab order has the focus when the window first shows.
     Picture3->setFocus(Qt::OtherFocusReason);
     return true;
-}
-
-void Form2::Command5Click()
-{
-    // A refused OK leaves the menu, its record and the tool tip as they were: Module1 still
-    // holds the spectrum and ExposureAt1m it held.
-    const bool fromOutputTable = module1_.ExposureSource == 2;
-    if (!module1_.ComputeQuantities())
-        return;
-    SetChartMenuEnabled(true);
-    if (fromOutputTable) {
-        // ExposureAt1m is the table's now: a later OK on the measured source uses this value,
-        // not the entry the dialog once accepted.
-        measuredEntry_.clear();
-        ShowExposureAt1m(QStringLiteral("最後の OK で平均的出力データから算出"));
-    }
-    SpectrumProvenance p;
-    p.texts = BoxTextsOf(*this);
-    p.rectifierType = module1_.RectifierType;
-    p.exposureSource = module1_.ExposureSource;
-    p.exposureAt1m = module1_.ExposureAt1m;
-    if (p.exposureSource == 1)
-        p.measuredEntry = measuredEntry_;
-    p.quantities = {module1_.Fluence, module1_.EnergyFluence, module1_.AirKerma, module1_.Exposure,
-                    module1_.WaterDose};
-    lastOk_ = p;
 }
 
 void Form2::CopyResults()
@@ -449,25 +416,7 @@ void Form2::CopyResults()
         edit->copy();
         return;
     }
-    std::array<std::string, kResultLabelCount> labels;
-    bool any = false;
-    for (std::size_t k = 0; k < kResultLabelCount; ++k) {
-        labels[k] = ResultWidget(static_cast<ResultLabel>(k))->text().toStdString();
-        any = any || !labels[k].empty();
-    }
-    if (any)
-        QGuiApplication::clipboard()->setText(FromUtf8(ResultsTsv(labels)));
-}
-
-void Form2::DescribeDataFiles(const FoundDataFiles& found)
-{
-    const auto path = [](const DataFileLocation& f) { return FromUtf8(f.path ? f.path->string() : f.name); };
-    dataFilesText_ = path(found.attenuation) + u'\n' + path(found.output);
-    const bool shipped = IsShippedOutputTable(found.files.output);
-    Option5->setToolTip(QStringLiteral("出力データ: %1\n%2")
-                            .arg(path(found.output),
-                                 shipped ? QStringLiteral("（プログラムに同梱の一般的な出力表です。お使いの X 線管の測定値ではありません）")
-                                         : QStringLiteral("（同梱の表ではなく、ご自身の出力表です）")));
+    model_.CopyResults();
 }
 
 void Form2::SetWarningFunction(std::function<void(const QString&)> warning)
@@ -484,61 +433,7 @@ void Form2::SetEndFunction(std::function<void()> end) { end_ = std::move(end); }
 
 void Form2::SetFileNameFunction(FileNameFunction fileName) { fileName_ = std::move(fileName); }
 
-void Form2::DrawChartFrame() { Picture3->DrawChartFrame(); }
-
-void Form2::ApplyDefaults()
-{
-    for (TextBox box : {TextBox::Text1, TextBox::Text6, TextBox::Text2, TextBox::Text3, TextBox::Text4,
-                        TextBox::Text5})
-        SetText(box, DefaultText(box));
-    Option7->setChecked(true);
-    module1_.RectifierType = 1;
-    SelectOption5();
-    for (QLabel* label : {Label17, Label18, Label19, Label20, Label21})
-        label->clear();
-}
-
-void Form2::SelectOption5()
-{
-    Option5->setChecked(true);
-    module1_.ExposureSource = 2;
-}
-
-void Form2::Command3Click()
-{
-    // Only the chart and the defaults: the tables, ExposureAt1m and the result variables
-    // stay as they are. The spectrum Module1 keeps is no longer on the chart, so the menu
-    // has nothing to work on.
-    DrawChartFrame();
-    SetChartMenuEnabled(false);
-    ApplyDefaults();
-}
-
-void Form2::Option4Click()
-{
-    // The source switches at once, so an OK here while the dialog is open uses the last
-    // ExposureAt1m.
-    module1_.ExposureSource = 1;
-    if (!form9_) {
-        // An accepted value is in force whatever the main window showed meanwhile, so the
-        // window shows its source again; selected from code, the option does not reopen
-        // the dialog.
-        form9_ = std::make_unique<Form9>(
-            module1_, [this] { SelectOption5(); },
-            [this](const QString& entry, const QString& unit) {
-                Option4->setChecked(true);
-                measuredEntry_ = QStringLiteral("%1 %2").arg(entry, unit).toStdString();
-                ShowExposureAt1m(QStringLiteral("実測値入力: %1 %2").arg(entry, unit));
-            });
-    }
-    form9_->Open();
-}
-
-void Form2::ShowExposureAt1m(const QString& origin)
-{
-    Option4->setToolTip(QStringLiteral("現在の 1 m 照射線量: %1 C/kg（%2）")
-                            .arg(FromUtf8(FormatResult(module1_.ExposureAt1m)), origin));
-}
+void Form2::SelectOption5() { model_.SelectOutputData(); }
 
 QLineEdit* Form2::TextBoxWidget(TextBox box) const
 {
@@ -598,6 +493,111 @@ void Form2::SetResult(ResultLabel label, std::string_view text)
 {
     ResultWidget(label)->setText(FromUtf8(text));
 }
+
+void Form2::DrawChartFrame() { Picture3->DrawChartFrame(); }
+
+Form9& Form2::Dialog9()
+{
+    // Made on its first opening; afterwards only hidden and shown again.
+    if (!form9_)
+        form9_ = std::make_unique<Form9>(model_);
+    return *form9_;
+}
+
+QWidget* Form2::ControlWidget(Control control)
+{
+    switch (control) {
+    case Control::Option7:
+        return Option7;
+    case Control::Option8:
+        return Option8;
+    case Control::Option9:
+        return Option9;
+    case Control::Option5:
+        return Option5;
+    case Control::Option4:
+        return Option4;
+    case Control::Picture3:
+        return Picture3;
+    case Control::Form9Option1:
+        return Dialog9().Option1;
+    case Control::Form9Option2:
+        return Dialog9().Option2;
+    case Control::Form9Option3:
+        return Dialog9().Option3;
+    case Control::Form9Text1:
+        return Dialog9().Text1;
+    case Control::Form9Label6:
+        return Dialog9().Label6;
+    case Control::SaveCsv:
+    case Control::SaveImage:
+    case Control::BeamQuality:
+        break;
+    }
+    return nullptr;
+}
+
+QAction* Form2::ControlAction(Control control) const
+{
+    switch (control) {
+    case Control::SaveCsv:
+        return SaveCsvAction;
+    case Control::SaveImage:
+        return SaveImageAction;
+    case Control::BeamQuality:
+        return BeamQualityAction;
+    default:
+        return nullptr;
+    }
+}
+
+void Form2::SetToolTip(Control control, std::string_view text)
+{
+    if (QWidget* w = ControlWidget(control))
+        w->setToolTip(FromUtf8(text));
+}
+
+void Form2::SetEnabled(Control control, bool enabled)
+{
+    if (QAction* a = ControlAction(control))
+        a->setEnabled(enabled);
+    else if (QWidget* w = ControlWidget(control))
+        w->setEnabled(enabled);
+}
+
+void Form2::SetChecked(Control control)
+{
+    if (auto* option = qobject_cast<QRadioButton*>(ControlWidget(control)))
+        option->setChecked(true);
+}
+
+void Form2::SetControlText(Control control, std::string_view text)
+{
+    QWidget* w = ControlWidget(control);
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        edit->setText(FromUtf8(text));
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+        label->setText(FromUtf8(text));
+        label->adjustSize();
+    }
+}
+
+void Form2::ShowDialog(Dialog)
+{
+    Form9& d = Dialog9();
+    d.Command1->setFocus(Qt::OtherFocusReason);
+    d.show();
+    d.raise();
+    d.activateWindow();
+}
+
+void Form2::HideDialog(Dialog)
+{
+    if (form9_)
+        form9_->hide();
+}
+
+void Form2::CopyText(std::string_view text) { QGuiApplication::clipboard()->setText(FromUtf8(text)); }
 
 void Form2::closeEvent(QCloseEvent* event)
 {

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "datalocation.h"
+#include "mainwindowmodel.h"
 #include "module1.h"
 #include "spectrumcsv.h"
 #include "window.h"
@@ -31,8 +32,9 @@ class SpectrumChart;
 
 // The main window: tube settings on the left, the spectrum chart on the right, the
 // exposure source below the settings, OK and reset under the chart and the five results
-// at the bottom. It owns the program's one Module1 and is the Window its routines read
-// and write; it holds no calculation of its own.
+// at the bottom. It owns the program's one Module1 and the model of the two windows, and is
+// the Window both read and write: it builds the controls, hands each event to the model and
+// draws what the model and Module1 say. It holds no calculation and no rule of its own.
 class Form2 : public QWidget, public Window {
 public:
     Form2();
@@ -59,13 +61,12 @@ public:
     void SetFileNameFunction(FileNameFunction fileName);
 
     Module1& Model() { return module1_; }
+    MainWindowModel& WindowModel() { return model_; }
     // The measured exposure dialog, or null before its first opening.
     Form9* MeasuredExposureDialog() const { return form9_.get(); }
     // The beam quality dialog, or null before its first opening.
     BeamQualityDialog* QualityDialog() const { return beamQuality_; }
 
-    // Empties the chart: grid, axis texts and frame.
-    void DrawChartFrame();
 
     // Selects "平均的出力データを利用" from code, with the same effect as its click.
     void SelectOption5();
@@ -76,6 +77,14 @@ public:
     void PlotSpectrum(const Grid& spectrum, double peak) override;
     void DoEvents() override;
     void SetResult(ResultLabel label, std::string_view text) override;
+    void DrawChartFrame() override;
+    void SetToolTip(Control control, std::string_view text) override;
+    void SetEnabled(Control control, bool enabled) override;
+    void SetChecked(Control control) override;
+    void SetControlText(Control control, std::string_view text) override;
+    void ShowDialog(Dialog dialog) override;
+    void HideDialog(Dialog dialog) override;
+    void CopyText(std::string_view text) override;
 
     QLabel* Label11;
     QLabel* Label22;
@@ -151,25 +160,20 @@ private:
     void BuildChartAndButtons();
     void BuildResults();
     void SetTabOrder();
-    void ApplyDefaults();
-    void Command3Click();
-    void Option4Click();
-    // The tool tip of "実測値を直接入力": ExposureAt1m and where it came from.
-    void ShowExposureAt1m(const QString& origin);
     void BuildChartMenu();
-    void SetChartMenuEnabled(bool enabled);
     void SaveSpectrumAsCsv();
     void SaveChartAsImage();
     void ShowBeamQuality();
-    void Command5Click();
     void CopyResults();
-    // What the data files in use are, for the tool tips and the beam-quality dialog.
-    void DescribeDataFiles(const FoundDataFiles& found);
+    Form9& Dialog9();
+    QWidget* ControlWidget(Control control);
+    QAction* ControlAction(Control control) const;
 
     QLineEdit* TextBoxWidget(TextBox box) const;
     QLabel* ResultWidget(ResultLabel label) const;
 
     Module1 module1_;
+    MainWindowModel model_;
     std::unique_ptr<Form9> form9_;
     std::function<void(const QString&)> warning_;
     std::function<void(const QString&)> startupError_;
@@ -177,11 +181,6 @@ private:
     FileNameFunction fileName_;
     // A child window of this one, deleted with it.
     BeamQualityDialog* beamQuality_ = nullptr;
-    // The inputs, exposure and results of the OK that produced the spectrum on the chart.
-    std::optional<SpectrumProvenance> lastOk_;
-    // The measured value as the dialog last accepted it ("2 R"); empty before.
-    std::string measuredEntry_;
-    QString dataFilesText_;
 };
 
 }  // namespace tavolin

@@ -7,7 +7,7 @@
 #include <QRadioButton>
 
 #include "fonts.h"
-#include "module1.h"
+#include "mainwindowmodel.h"
 #include "pushbutton.h"
 #include "roundedrectangle.h"
 #include "tabstops.h"
@@ -26,12 +26,10 @@ const QColor kShapeGrey(128, 128, 128);
 
 }  // namespace
 
-Form9::Form9(Module1& model, std::function<void()> backToOutputData, AcceptedFunction accepted)
+Form9::Form9(MainWindowModel& model)
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::MSWindowsFixedSizeDialogHint),
-      model_(model),
-      backToOutputData_(std::move(backToOutputData)),
-      accepted_(std::move(accepted))
+      model_(model)
 {
     setObjectName(QStringLiteral("Form9"));
     setWindowTitle(QStringLiteral("  実測照射線量入力"));
@@ -89,61 +87,23 @@ Form9::Form9(Module1& model, std::function<void()> backToOutputData, AcceptedFun
     QWidget::setTabOrder(Option2, Option3);
     QWidget::setTabOrder(Option3, Text1);
 
-    connect(Option1, &QAbstractButton::clicked, this, [this] { SetUnitLabel(QStringLiteral("C/kg")); });
-    connect(Option2, &QAbstractButton::clicked, this, [this] { SetUnitLabel(QStringLiteral("R")); });
-    connect(Option3, &QAbstractButton::clicked, this, [this] { SetUnitLabel(QStringLiteral("Gy")); });
+    connect(Option1, &QAbstractButton::clicked, this, [this] { model_.DialogUnit(MeasuredUnit::CoulombPerKg); });
+    connect(Option2, &QAbstractButton::clicked, this, [this] { model_.DialogUnit(MeasuredUnit::Roentgen); });
+    connect(Option3, &QAbstractButton::clicked, this, [this] { model_.DialogUnit(MeasuredUnit::GrayAirKerma); });
     // Enter in the entry only moves the focus to OK; a second Enter then presses it.
     connect(Text1, &QLineEdit::returnPressed, this, [this] { Command1->setFocus(Qt::TabFocusReason); });
-    connect(Command1, &QAbstractButton::clicked, this, [this] { Command1Click(); });
-    connect(Command2, &QAbstractButton::clicked, this, [this] { Command2Click(); });
+    connect(Command1, &QAbstractButton::clicked, this, [this] { model_.DialogOk(Text1->text().toStdString()); });
+    connect(Command2, &QAbstractButton::clicked, this, [this] { model_.DialogCancel(); });
 
     // A dialog of the main window's: the taskbar lists only the main window.
     new WindowPlacement(this, WindowPlacement::Taskbar::Skipped);
-}
-
-void Form9::Open()
-{
-    Text1->clear();
-    Option1->setChecked(true);
-    SetUnitLabel(QStringLiteral("C/kg"));
-    Command1->setFocus(Qt::OtherFocusReason);
-    show();
-    raise();
-    activateWindow();
-}
-
-void Form9::SetUnitLabel(const QString& unit)
-{
-    Label6->setText(unit);
-    Label6->adjustSize();
-}
-
-void Form9::Command1Click()
-{
-    const MeasuredUnit unit = Option1->isChecked()   ? MeasuredUnit::CoulombPerKg
-                              : Option2->isChecked() ? MeasuredUnit::Roentgen
-                                                     : MeasuredUnit::GrayAirKerma;
-    const QByteArray text = Text1->text().toUtf8();
-    if (model_.AcceptMeasuredExposure(std::string_view(text.constData(), text.size()), unit))
-        accepted_(Text1->text().trimmed(), Label6->text());
-    else
-        backToOutputData_();
-    hide();
-}
-
-void Form9::Command2Click()
-{
-    model_.ExposureSource = 2;
-    backToOutputData_();
-    hide();
 }
 
 void Form9::closeEvent(QCloseEvent* event)
 {
     // Closed by the window system: the same as Cancel. Ending the program never comes here,
     // because it leaves the event loop without closing any window.
-    model_.ExposureSource = 2;
-    backToOutputData_();
+    model_.DialogClosed();
     event->accept();
 }
 

@@ -27,6 +27,9 @@ public:
     // (slot i at E = 0.5 i keV), scaled so that `peak` touches the top of the frame.
     void PlotSpectrum(const Grid& spectrum, double peak);
 
+    // The curves drawn since the last DrawChartFrame.
+    std::size_t CurveCount() const { return curves_.size(); }
+
     // The backing image, in device pixels.
     const QImage& Image();
 

@@ -3,7 +3,6 @@
 #include <QImageWriter>
 #include <QSaveFile>
 
-#include "spectrumcsv.h"
 
 namespace tavolin {
 
@@ -18,15 +17,12 @@ std::optional<QString> Commit(QSaveFile& file)
 
 }  // namespace
 
-std::optional<QString> SaveSpectrumCsv(const QString& path, const Grid& spectrum,
-                                       const std::optional<SpectrumProvenance>& provenance)
+std::optional<QString> SaveSpectrumCsv(const QString& path, const std::string& csv)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
-    if (provenance)
-        file.write(QByteArray::fromStdString(SpectrumCsvComments(*provenance)));
-    file.write(QByteArray::fromStdString(SpectrumCsv(spectrum)));
+    file.write(QByteArray::fromStdString(csv));
     return Commit(file);
 }
 

@@ -6,18 +6,16 @@
 #include <QImage>
 #include <QString>
 
-#include "grid.h"
-#include "spectrumcsv.h"
+#include <string>
 
 namespace tavolin {
 
 // The files the chart's context menu writes, and only when the user asks for one.
 
-// Write the CSV of `spectrum` (SpectrumCsv), or `image` as a PNG, to `path`, replacing the file only once
-// the whole of it has been written. Nothing on success, else why it failed.
-// With a provenance, the CSV starts with its comment lines (SpectrumCsvComments).
-std::optional<QString> SaveSpectrumCsv(const QString& path, const Grid& spectrum,
-                                       const std::optional<SpectrumProvenance>& provenance = std::nullopt);
+// Write a spectrum CSV as the window's model gives it (MainWindowModel::SpectrumCsvFile), or
+// `image` as a PNG, to `path`, replacing the file only once the whole of it has been written.
+// Nothing on success, else why it failed.
+std::optional<QString> SaveSpectrumCsv(const QString& path, const std::string& csv);
 std::optional<QString> SaveChartPng(const QString& path, const QImage& image);
 
 }  // namespace tavolin

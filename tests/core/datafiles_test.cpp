@@ -11,6 +11,7 @@
 
 #include "datafiles.h"
 #include "module1.h"
+#include "module1files.h"
 #include "textwindow.h"
 
 namespace {
@@ -204,7 +205,7 @@ TEST_P(DataFileFailures, ReportFileAndPlaceAndLeaveModuleUntouched)
     // A first, valid load, which the failed one must not disturb.
     write("Mus2018.dat", nullptr, Join(AttenuationFields(), 7, "\n"));
     write("default-output.op", nullptr, "h\n" + OutputLines(OutputFields()));
-    ASSERT_FALSE(m.LoadDataFiles(dir));
+    ASSERT_FALSE(LoadDataFiles(m, dir));
     const auto muAl = m.MuAl;
     const auto table = m.OutputTable;
     const auto refAl = m.RefAl;
@@ -213,7 +214,7 @@ TEST_P(DataFileFailures, ReportFileAndPlaceAndLeaveModuleUntouched)
     fs::remove(dir / "default-output.op");
     write("Mus2018.dat", c.attenuation, Join(AttenuationFields(), 7, "\n"));
     write("default-output.op", c.output, "h\n" + OutputLines(OutputFields()));
-    const auto err = m.LoadDataFiles(dir);
+    const auto err = LoadDataFiles(m, dir);
     ASSERT_TRUE(err);
     const std::string msg = err->Message();
     for (const std::string& part : c.inMessage)

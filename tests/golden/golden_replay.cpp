@@ -33,7 +33,11 @@
 #include <string>
 #include <vector>
 
+#include "emissionkernel.h"
 #include "module1.h"
+#include "module1files.h"
+#include "module1dump.h"
+#include "recordcompare.h"
 #include "recordingwindow.h"
 
 extern char** environ;
@@ -78,30 +82,9 @@ std::string Hex64(std::uint64_t h)
     return buf;
 }
 
-std::string GridHash(const Grid& g) { return Hex64(RecordingWindow::Hash(g)); }
-
 void DumpState(const Module1& m, const RecordingWindow& w, std::ostream& out)
 {
-    const auto hf = RecordingWindow::HexFloat;
-    out << "scalars RectifierType=" << m.RectifierType << " ExposureSource=" << m.ExposureSource
-        << " ExposureAt1m=" << hf(m.ExposureAt1m) << " FilterCorrection=" << hf(m.FilterCorrection)
-        << " SpectrumPeak=" << hf(m.SpectrumPeak) << '\n'
-        << "results Fluence=" << hf(m.Fluence) << " EnergyFluence=" << hf(m.EnergyFluence)
-        << " AirKerma=" << hf(m.AirKerma) << " Exposure=" << hf(m.Exposure) << " WaterDose=" << hf(m.WaterDose)
-        << '\n';
-    out << "grids PhaseSpectrum=" << GridHash(m.PhaseSpectrum) << " Spectrum=" << GridHash(m.Spectrum)
-        << " SpectrumCopy=" << GridHash(m.SpectrumCopy) << " KermaWeightRef=" << GridHash(m.KermaWeightRef)
-        << " KermaWeightUser=" << GridHash(m.KermaWeightUser) << '\n';
-    // The tables are written once by the loader and only read afterwards: one hash for all nine.
-    std::uint64_t h = RecordingWindow::kHashStart;
-    const auto mix = [&h](const void* data, std::size_t size) { h = RecordingWindow::HashBytes(data, size, h); };
-    for (const Grid* g : {&m.MuW, &m.MuAl, &m.MuCu, &m.MuSpare, &m.MuEnAir, &m.MuEnWater})
-        mix(g->data(), sizeof(double) * g->size());
-    for (const auto& column : m.OutputTable)
-        mix(column.data(), sizeof(double) * column.size());
-    mix(m.RefAl.data(), sizeof(double) * m.RefAl.size());
-    mix(m.RefCu.data(), sizeof(double) * m.RefCu.size());
-    out << "tables MuW,MuAl,MuCu,MuSpare,MuEnAir,MuEnWater,OutputTable,RefAl,RefCu=" << Hex64(h) << '\n';
+    DumpModule1Variables(m, out);
     out << "boxes";
     for (int b = 0; b < 6; ++b)
         out << " [" << RecordingWindow::Escaped(w.Text(static_cast<TextBox>(b))) << ']';
@@ -147,7 +130,7 @@ bool RecordModule(const std::string& dataDir, const std::string& casesPath, std:
             if (f.size() != 2)
                 return bad("case takes an id");
             c = std::make_unique<ModuleCase>();
-            if (auto err = c->m.LoadDataFiles(dataDir))
+            if (auto err = LoadDataFiles(c->m, dataDir))
                 return bad(("data files: " + err->Message()).c_str());
             c->m.ExposureSource = 2;
             c->window.TakeLog();
@@ -362,17 +345,12 @@ void PrintBlock(const char* title, const Block& b)
         std::cout << "    ... " << b.lines.size() - kMost << " more lines\n";
 }
 
-// The emission kernel has a clone for x86-64-v3 (AVX2, FMA) beside the baseline one, and the
-// two round differently in the last bits: a record holds the results of one of them.
-std::string CpuLine()
-{
-    return __builtin_cpu_supports("x86-64-v3") ? "cpu x86-64-v3" : "cpu x86-64 baseline";
-}
+// The emission kernel runs with x86-64-v3 (AVX2, FMA) or baseline code, and the two round
+// differently in the last bits: a record holds the results of one of them.
+std::string CpuLine() { return std::string("cpu ") + EmissionKernelTarget(); }
 
-constexpr int kSkipped = 77;
-
-// Compares the record with the committed one: 0 when they are the same byte for byte, 1 when
-// they differ, kSkipped when the record belongs to another clone of the emission kernel.
+// Compares the record with the committed one: 0 when they match (recordcompare.h says how
+// closely), 1 when they differ.
 int Check(const std::string& goldenPath, const std::string& now)
 {
     std::string golden;
@@ -381,19 +359,25 @@ int Check(const std::string& goldenPath, const std::string& now)
         return 1;
     }
     const std::string recordedCpu = golden.substr(0, golden.find('\n'));
-    if (recordedCpu != CpuLine()) {
-        std::cout << "golden_replay: the record was made with the emission kernel's \"" << recordedCpu
-                  << "\" clone, this processor runs the \"" << CpuLine()
-                  << "\" one, whose last bits differ; not compared\n";
-        return kSkipped;
-    }
+    const std::string recordedKernel = recordedCpu.rfind("cpu ", 0) == 0 ? recordedCpu.substr(4) : recordedCpu;
+    const RecordComparison comparison = ComparisonFor(recordedKernel);
+    std::cout << "golden_replay: " << DescribeComparison(comparison, recordedKernel) << '\n';
+    const auto matches = [comparison](const Block& a, const Block& b) {
+        if (a.id != b.id || a.lines.size() != b.lines.size())
+            return false;
+        for (std::size_t k = 0; k < a.lines.size(); ++k)
+            if (!LinesMatch(a.lines[k], b.lines[k], comparison))
+                return false;
+        return true;
+    };
     const auto g = Blocks(golden), n = Blocks(now);
     // The first block is the processor line, before the first case.
     const auto cases = [](const std::vector<Block>& b) { return b.empty() ? 0 : b.size() - 1; };
     std::size_t differing = 0;
     bool shown = false;
+    // A close comparison passes over the processor line, the first block.
     for (std::size_t k = 0; k < std::max(g.size(), n.size()); ++k) {
-        if (k < g.size() && k < n.size() && g[k].id == n[k].id && g[k].lines == n[k].lines)
+        if (k < g.size() && k < n.size() && ((k == 0 && comparison == RecordComparison::Close) || matches(g[k], n[k])))
             continue;
         ++differing;
         if (shown)
@@ -405,7 +389,8 @@ int Check(const std::string& goldenPath, const std::string& now)
         }
         std::cout << "first differing case: \"" << g[k].id << "\" (case " << k << " of " << cases(g) << ")\n";
         std::size_t line = 0;
-        while (line < g[k].lines.size() && line < n[k].lines.size() && g[k].lines[line] == n[k].lines[line])
+        while (line < g[k].lines.size() && line < n[k].lines.size() &&
+               LinesMatch(g[k].lines[line], n[k].lines[line], comparison))
             ++line;
         std::cout << "  line " << line + 1 << " of the case:\n"
                   << "    recorded:   " << (line < g[k].lines.size() ? g[k].lines[line] : "(none)") << '\n'
@@ -413,8 +398,9 @@ int Check(const std::string& goldenPath, const std::string& now)
         PrintBlock("recorded", g[k]);
         PrintBlock("this build", n[k]);
     }
-    if (differing == 0 && golden == now) {
-        std::cout << "golden_replay: " << cases(n) << " cases, all identical to " << goldenPath << '\n';
+    if (differing == 0 && (golden == now || comparison == RecordComparison::Close)) {
+        std::cout << "golden_replay: " << cases(n) << " cases, all "
+                  << (comparison == RecordComparison::Exact ? "identical to " : "close to ") << goldenPath << '\n';
         return 0;
     }
     std::cout << "golden_replay: " << differing << " of " << cases(g) << " recorded cases differ from "

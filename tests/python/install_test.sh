@@ -11,7 +11,7 @@ elsewhere=$(mktemp -d)
 trap 'rm -rf "$prefix" "$elsewhere"' EXIT
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-ls "$prefix/$moduledir"/tavolin.*.so >/dev/null || { echo "module not installed in $moduledir"; exit 1; }
+ls "$prefix/$moduledir"/tavolin/_core.*.so "$prefix/$moduledir"/tavolin/__init__.py >/dev/null || { echo "package not installed in $moduledir"; exit 1; }
 
 cd "$elsewhere"
 "$prefix/bin/tavolin-calc" --json > calc.json

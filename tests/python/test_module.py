@@ -108,14 +108,16 @@ def test_numbers_become_the_shortest_text_that_reads_back_the_same(calc):
     (dict(rectifier="dc"), ValueError, "rectifier"),
     (dict(rectifier=4), ValueError, "rectifier"),
     (dict(rectifier=True), ValueError, "rectifier"),
-    (dict(rectifier=1.0), ValueError, "rectifier"),
+    (dict(rectifier=1.5), ValueError, "rectifier"),
+    (dict(rectifier=np.float64(0.0)), ValueError, "rectifier"),
+    (dict(rectifier=float("nan")), ValueError, "rectifier"),
     (dict(measured=1, unit="mGy"), ValueError, "unit"),
     (dict(unit="r"), ValueError, "unit"),
     (dict(measured=0), ValueError, "measured"),
     (dict(measured=-2.5, unit="R"), ValueError, "measured"),
     (dict(measured="abc"), ValueError, "measured"),
     (dict(measured=""), ValueError, "measured"),
-    (dict(measured=float("nan")), ValueError, "measured"),
+    (dict(measured=float("inf")), ValueError, "measured"),
 ])
 def test_values_the_window_cannot_be_given_raise(calc, arguments, error, words):
     with pytest.raises(error) as raised:
@@ -239,7 +241,7 @@ def test_compute_many_rows_equal_compute_row_by_row(calc):
 def test_compute_many_broadcasts_like_numpy(calc):
     kv = np.array([60, 80, 100])
     many = calc.compute_many(kv=kv, cu=[[0], [0.1]], measured=[[None], ["2.5"]], unit="R")
-    assert many.shape == (2, 3) and len(many) == 6
+    assert many.shape == (2, 3) and len(many) == 2 and many.size == 6
     assert many.spectrum.shape == (2, 3, 300) and many.energies_kev.shape == (300,)
     assert many.inputs["kv"].tolist() == [["60", "80", "100"]] * 2
     assert many.exposure_source.tolist() == [[2, 2, 2], [1, 1, 1]]

@@ -13,6 +13,7 @@
 #include "datalocation.h"
 #include "errorcheck.h"
 #include "module1.h"
+#include "module1files.h"
 #include "module1snapshot.h"
 #include "shippedtables.h"
 #include "textwindow.h"
@@ -171,7 +172,7 @@ void ExpectClearFailure(File file, const std::string& text, const std::string& d
     Module1 m(window);
     ASSERT_FALSE(LoadShippedTables(m));
     const Module1Snapshot before(m);
-    const auto err = m.LoadDataFiles(dir.Path());
+    const auto err = LoadDataFiles(m, dir.Path());
     ASSERT_TRUE(err) << "the file loaded";
     const std::string message = err->Message();
     const std::string problems =
@@ -203,7 +204,7 @@ TEST_P(BadDataFiles, ClearMessageOrCorrectLoad)
     dir.Write(c.file, text);
     TextWindow window;
     Module1 m(window);
-    const auto err = m.LoadDataFiles(dir.Path());
+    const auto err = LoadDataFiles(m, dir.Path());
     ASSERT_FALSE(err) << err->Message();
     if (c.check)
         c.check(m);
@@ -431,7 +432,7 @@ TEST(TruncatedDataFiles, EveryRecordBoundaryEndsEarlyWithTheCount)
                 Module1 m(window);
                 ASSERT_FALSE(LoadShippedTables(m));
                 const Module1Snapshot before(m);
-                const auto err = m.LoadDataFiles(dir.Path());
+                const auto err = LoadDataFiles(m, dir.Path());
                 ASSERT_TRUE(err);
                 EXPECT_EQ(err->field, read + 1) << err->Message();
                 EXPECT_TRUE(err->line == std::max(lastLine, FirstLine(b.file)) || err->line == lastLine + 1)
@@ -459,7 +460,7 @@ TEST(AllZeroAttenuationTable, LoadsButEveryComputationIsRefused)
     dir.Write(File::Attenuation, Repeat("0,0,0,0,0,0,0\n", 14 * 300));
     TextWindow window;
     Module1 m(window);
-    ASSERT_FALSE(m.LoadDataFiles(dir.Path()));
+    ASSERT_FALSE(LoadDataFiles(m, dir.Path()));
     for (int type : {1, 2, 3}) {
         SCOPED_TRACE("rectifier " + std::to_string(type));
         m.RectifierType = type;

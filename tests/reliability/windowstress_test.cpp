@@ -36,6 +36,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include "form2.h"
 #include "form9.h"
 #include "module1.h"
+#include "module1files.h"
 #include "pushbutton.h"
 #include "textwindow.h"
 
@@ -178,7 +179,7 @@ public:
         Module1& model = form.Model();
         TextWindow freshWindow;
         Module1 fresh(freshWindow);
-        const auto error = fresh.LoadDataFiles(TAVOLIN_DATA_DIR);
+        const auto error = LoadDataFiles(fresh, TAVOLIN_DATA_DIR);
         QVERIFY(!error);
         for (TextBox b : kBoxes)
             freshWindow.SetText(b, form.Text(b));

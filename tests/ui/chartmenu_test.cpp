@@ -22,6 +22,7 @@
 #include "form2.h"
 #include "textwindow.h"
 #include "module1.h"
+#include "module1files.h"
 #include "pushbutton.h"
 #include "spectrumchart.h"
 #include "uitestsupport.h"
@@ -74,7 +75,7 @@ Grid HeadlessSpectrum(const Inputs& in)
 {
     TextWindow window;
     Module1 model(window);
-    if (model.LoadDataFiles(ShippedDataDir().toStdString()))
+    if (LoadDataFiles(model, ShippedDataDir().toStdString()))
         qFatal("the shipped data files do not load");
     for (int i = 0; i < 6; ++i)
         window.SetText(static_cast<TextBox>(i), in.texts.at(i).toStdString());

@@ -19,6 +19,7 @@
 #include "form9.h"
 #include "textwindow.h"
 #include "module1.h"
+#include "module1files.h"
 #include "pushbutton.h"
 #include "spectrumchart.h"
 #include "uitestsupport.h"
@@ -84,7 +85,7 @@ struct Headless {
 
 void RunHeadless(Headless& h, const QStringList& texts, int rectifier)
 {
-    const auto error = h.model.LoadDataFiles(ShippedDataDir().toStdString());
+    const auto error = LoadDataFiles(h.model, ShippedDataDir().toStdString());
     QVERIFY2(!error, error ? error->Message().c_str() : "");
     // texts: Text1 kV, Text2, Text3, Text4, Text5, Text6 in the enum's order
     for (int i = 0; i < 6; ++i)

@@ -180,7 +180,13 @@
         return new Calculation(new WebAssembly.Instance(module, stubImports(module)));
     }
 
-    const api = { create, decodeBase64, boxNames };
+    // The same calculation from exports that are not an instance's: the module translated to
+    // JavaScript (tavolin-loader.js).
+    function fromExports(exports) {
+        return new Calculation({ exports });
+    }
+
+    const api = { create, fromExports, decodeBase64, boxNames };
     root.TavolinCore = api;
     if (typeof module === 'object' && module.exports)
         module.exports = api;

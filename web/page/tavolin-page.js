@@ -573,7 +573,7 @@
     // the window is built after that (its first layout loads the fonts).
     async function start() {
         performance.mark('tavolin-start');
-        const core = await window.TavolinCore.create(window.TavolinCore.decodeBase64(window.TavolinEmbedded.wasm));
+        const core = await window.TavolinLoader.start(window.TavolinCore.decodeBase64(window.TavolinEmbedded.wasm));
         loadShippedFiles(core);
         performance.mark('tavolin-ready');
         const page = new Page(core);

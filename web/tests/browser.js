@@ -15,7 +15,8 @@ function requirePlaywright() {
 
 const kChromium = process.env.TAVOLIN_CHROMIUM || '/usr/bin/chromium';
 
-async function launch() {
+// extraArgs: more Chromium switches, as ['--js-flags=--jitless'].
+async function launch(extraArgs = []) {
     const { chromium } = requirePlaywright();
     if (!fs.existsSync(kChromium))
         throw new Error('no Chromium at ' + kChromium + ': install the Debian package chromium');
@@ -27,7 +28,7 @@ async function launch() {
         headless: true,
         args: [
             '--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-            '--disable-sync', '--no-first-run',
+            '--disable-sync', '--no-first-run', ...extraArgs,
         ],
     });
     const newPage = async (options = {}) => {
@@ -37,15 +38,17 @@ async function launch() {
     return { browser, newPage, close: () => browser.close() };
 }
 
-// Opens the page and waits until the module is instantiated and the data are parsed.
-async function openPage(page, webDir) {
+// Opens the page (index.html, or another file of that folder) and waits until the module is
+// instantiated and the data are parsed. TAVOLIN_PAGE_FILE names the file when the caller does
+// not: the single-file page runs the folder's tests that way.
+async function openPage(page, webDir, fileName = process.env.TAVOLIN_PAGE_FILE || 'index.html') {
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
     page.on('console', (m) => {
         if (m.type() === 'error')
             errors.push(m.text());
     });
-    await page.goto(pathToFileURL(path.join(webDir, 'index.html')).href);
+    await page.goto(pathToFileURL(path.join(webDir, fileName)).href);
     await page.waitForFunction(() => document.documentElement.dataset.ready !== undefined);
     const ready = await page.evaluate(() => document.documentElement.dataset.ready);
     if (ready !== 'true')

@@ -1,6 +1,8 @@
 # Installs the build into a scratch prefix and checks that share/tavolin/web holds the browser
-# version's folder exactly as the build made it.
-#   cmake -DBUILD_DIR=... -DWEB_DIR=... -DPREFIX=... -P install_check.cmake
+# version's folder exactly as the build made it, with the single-file page beside it as
+# share/tavolin/tavolin.html; then that both installed pages work (singlefile_test.js).
+#   cmake -DBUILD_DIR=... -DWEB_DIR=... -DSINGLE_FILE=... -DPREFIX=... -DNODE=... -DCALC=...
+#         -DPAGE_CHECK=singlefile_test.js -P install_check.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
@@ -22,4 +24,14 @@ foreach(f IN LISTS built)
         message(FATAL_ERROR "installed ${f} differs from the built one")
     endif()
 endforeach()
+set(installed_single ${PREFIX}/share/tavolin/tavolin.html)
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${SINGLE_FILE} ${installed_single} RESULT_VARIABLE differ)
+if(differ)
+    message(FATAL_ERROR "the single-file page is not installed as ${installed_single}, or differs from ${SINGLE_FILE}")
+endif()
+execute_process(COMMAND ${NODE} ${PAGE_CHECK} ${installed_single} ${PREFIX}/share/tavolin/web ${CALC}
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the installed pages do not work (${status})")
+endif()
 file(REMOVE_RECURSE ${PREFIX})

@@ -179,7 +179,12 @@ async function main() {
         'largest relative difference ' + worst.diff.toExponential(2) + (worst.what ? ' (' + worst.what + ')' : ''));
 }
 
-main().catch((e) => {
-    console.error(e);
-    process.exit(1);
-});
+// The grid is also run through the module translated to JavaScript (fallback_test.js).
+module.exports = { cases };
+
+if (require.main === module) {
+    main().catch((e) => {
+        console.error(e);
+        process.exit(1);
+    });
+}

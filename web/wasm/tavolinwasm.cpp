@@ -154,20 +154,19 @@ BoxTexts ReadBoxes(const std::uint32_t* boxes)
 TAVOLIN_EXPORT(tavolin_ok)
 const char* tavolin_ok(const std::uint32_t* boxes, int rectifierType, int exposureSource, double exposureAt1m)
 {
-    OkRequest request;
+    OkInputs request;
     request.texts = ReadBoxes(boxes);
     request.rectifierType = rectifierType;
     request.exposureSource = exposureSource;
     request.exposureAt1m = exposureAt1m;
-    const OkResult r = ComputeOk(request, tables);
+    const OkOutcome r = ComputeOk(request, tables);
 
     std::string j = "{\"warnings\":[";
     for (std::size_t k = 0; k < r.warnings.size(); ++k)
         j += (k ? "," : "") + Json(r.warnings[k].Japanese());
     j += "],\"corrections\":[";
-    const CorrectedInputs corrected = CorrectInputs(request.texts, rectifierType);
-    for (std::size_t k = 0; k < corrected.corrections.size(); ++k) {
-        const InputCorrection& c = corrected.corrections[k];
+    for (std::size_t k = 0; k < r.corrections.size(); ++k) {
+        const InputCorrection& c = r.corrections[k];
         j += std::string(k ? "," : "") + "{\"box\":\"" + BoxName(c.box) + "\",\"warning\":" + Json(c.warning.Japanese()) +
              ",\"text\":" + Json(c.text) + "}";
     }
@@ -189,12 +188,8 @@ const char* tavolin_ok(const std::uint32_t* boxes, int rectifierType, int exposu
     for (const ResultField& f : kResultFields)
         j += std::string(f.label == kResultFields[0].label ? "" : ",") + "\"" + LabelName(f.label) +
              "\":" + Json(r.labels[Index(f.label)]);
-    j += "},\"beam_quality\":" +
-         BeamQualityJson(ComputeBeamQuality(r.spectrum.spectrum, tables.attenuation.MuEnAir, tables.attenuation.MuAl));
-    SpectrumProvenance conditions;
-    conditions.texts = r.texts;
-    conditions.rectifierType = rectifierType;
-    j += ",\"conditions\":" + Json(DescribeConditions(conditions));
+    j += "},\"beam_quality\":" + BeamQualityJson(r.quality);
+    j += ",\"conditions\":" + Json(DescribeConditions(r.ComputedFrom()));
     j += ",\"spectrum\":[";
     for (int i = 0; i <= kBinCount; ++i)
         j += (i ? "," : "") + Json(r.spectrum.spectrum[i]);
@@ -214,12 +209,20 @@ const char* tavolin_spectrum_csv(const double* grid, const std::uint32_t* boxes,
     Grid spectrum{};
     for (int i = 0; i <= kBinCount; ++i)
         spectrum[i] = grid[i];
-    SpectrumProvenance p;
-    p.texts = ReadBoxes(boxes);
-    p.rectifierType = rectifierType;
-    p.exposureSource = exposureSource;
-    p.exposureAt1m = exposureAt1m;
-    p.measuredEntry = std::string(View(entry, entrySize));
+    OkRecord p;
+    p.from.texts = ReadBoxes(boxes);
+    p.from.rectifierType = rectifierType;
+    p.from.exposureSource = exposureSource;
+    p.from.exposureAt1m = exposureAt1m;
+    // The page hands the entry as the dialog showed it, "2 R": the text, a space, the unit.
+    const std::string shown(View(entry, entrySize));
+    const std::size_t space = shown.rfind(' ');
+    if (space != std::string::npos) {
+        if (const auto unit = ParseMeasuredUnit(std::string_view(shown).substr(space + 1))) {
+            p.from.measured = shown.substr(0, space);
+            p.from.unit = *unit;
+        }
+    }
     p.quantities.fluence = quantities[Index(ResultLabel::Label17)];
     p.quantities.energyFluence = quantities[Index(ResultLabel::Label18)];
     p.quantities.airKerma = quantities[Index(ResultLabel::Label19)];

@@ -10,8 +10,8 @@
 
 namespace tavolin {
 
-// A window of plain strings, for running the calculation without a screen: the command line
-// and the tests use it. It keeps every warning shown and every spectrum plotted.
+// A window of plain strings, for running Module1's routines without a screen: the tests, the
+// benchmarks and the fuzz targets use it. It keeps every warning shown and every spectrum plotted.
 class TextWindow : public Window {
 public:
     TextWindow();

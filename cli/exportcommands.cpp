@@ -1,0 +1,166 @@
+#include "exportcommands.h"
+
+#include <fstream>
+
+#include "figuretable.h"
+#include "jsontext.h"
+#include "report.h"
+#include "spectrumexport.h"
+#include "spectrumimport.h"
+
+namespace tavolin {
+
+std::string WriteSpectrumExport(const std::string& format, const std::string& path, const OkOutcome& outcome,
+                                const FoundDataFiles& data)
+{
+    std::vector<DataFileRecord> files;
+    for (const DataFileLocation* f : {&data.attenuation, &data.output})
+        files.push_back({f->name, f->path ? f->path->string() : std::string(), f->sha256});
+    const auto text = ExportSpectrum(MakeSpectrumExport(outcome, data.files, files), format);
+    if (!text)
+        return "--export: 書き出せるスペクトルがありません";
+    std::ofstream out(path, std::ios::binary);
+    out << *text;
+    out.close();
+    if (!out)
+        return "--export: ファイル \"" + path + "\" を書けません";
+    return "";
+}
+
+bool IsBeamQualityCommand(const std::vector<std::string>& args)
+{
+    for (const std::string& a : args)
+        if (a == "--beam-quality-of" || a.rfind("--beam-quality-of=", 0) == 0)
+            return true;
+    return false;
+}
+
+namespace {
+
+struct BeamQualityOptions {
+    std::string file;
+    std::optional<std::string> dataDir;
+    double keVPerUnit = 1;
+    std::optional<FluenceColumn> column;
+    bool json = false;
+};
+
+std::optional<std::string> ParseBeamQualityOptions(const std::vector<std::string>& args, BeamQualityOptions& o)
+{
+    bool haveFile = false;
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        std::string name = args[k];
+        std::optional<std::string> value;
+        if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+        }
+        const bool takesValue =
+            name == "--beam-quality-of" || name == "--data-dir" || name == "--energy-unit" || name == "--fluence";
+        if (takesValue && !value) {
+            if (k + 1 >= args.size())
+                return name + " には値が必要です";
+            value = args[++k];
+        }
+        if (name == "--beam-quality-of") {
+            o.file = *value;
+            haveFile = true;
+        } else if (name == "--data-dir") {
+            o.dataDir = *value;
+        } else if (name == "--energy-unit") {
+            if (*value == "keV")
+                o.keVPerUnit = 1;
+            else if (*value == "MeV")
+                o.keVPerUnit = 1000;
+            else if (*value == "eV")
+                o.keVPerUnit = 0.001;
+            else
+                return "--energy-unit は keV, MeV, eV のいずれかです: \"" + *value + "\"";
+        } else if (name == "--fluence") {
+            if (*value == "per-bin")
+                o.column = FluenceColumn::PerBin;
+            else if (*value == "per-keV")
+                o.column = FluenceColumn::PerKeV;
+            else
+                return "--fluence は per-bin か per-keV です: \"" + *value + "\"";
+        } else if (name == "--json" && !value) {
+            o.json = true;
+        } else {
+            return "--beam-quality-of と共には使えないオプションです: \"" + args[k] + "\"";
+        }
+    }
+    if (!haveFile)
+        return "--beam-quality-of にはファイルが必要です";
+    return std::nullopt;
+}
+
+}  // namespace
+
+int RunBeamQualityCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                          const TableLoader& load)
+{
+    BeamQualityOptions o;
+    if (const auto error = ParseBeamQualityOptions(args, o)) {
+        err << "tavolin-calc: " << *error << "\n\"tavolin-calc --help\" で使い方を表示します。\n";
+        return 2;
+    }
+    FoundDataFiles data;
+    if (!load(o.dataDir, data))
+        return 2;
+    std::string text;
+    if (const auto e = ReadWholeFile(o.file, text)) {
+        err << "tavolin-calc: --beam-quality-of: \"" << e->file << "\" を読めません: " << e->reason.Japanese() << '\n';
+        return 2;
+    }
+    const ImportResult r = ImportSpectrum(text, data.files.attenuation, o.keVPerUnit, o.column);
+    if (!r.imported) {
+        err << "tavolin-calc: --beam-quality-of: \"" << o.file << "\": " << r.error << '\n';
+        return 2;
+    }
+    const ImportedSpectrum& s = *r.imported;
+    if (!s.quality) {
+        err << "tavolin-calc: --beam-quality-of: \"" << o.file << "\": このスペクトルには半価層がありません\n";
+        return 3;
+    }
+    const auto value = [&s](Figure f) -> std::optional<double> {
+        const BeamQuality& q = *s.quality;
+        switch (f) {
+        case Figure::Hvl1:
+            return q.hvl1MmAl;
+        case Figure::Hvl2:
+            return q.hvl2MmAl;
+        case Figure::Homogeneity:
+            return q.homogeneity;
+        case Figure::MeanEnergy:
+            return q.meanEnergyKeV;
+        case Figure::EffectiveEnergy:
+            return q.effectiveEnergyKeV;
+        default:
+            return std::nullopt;
+        }
+    };
+    const char* column = s.column == FluenceColumn::PerKeV ? "per-keV" : "per-bin";
+    if (o.json) {
+        out << "{\"file\":" << JsonString(o.file) << ",\"points\":" << s.table.energiesKeV.size()
+            << ",\"fluence\":" << JsonString(column);
+        for (const FigureField& f : kFigures) {
+            if (f.kind != FigureKind::BeamQuality)
+                continue;
+            const auto v = value(f.figure);
+            out << ",\"" << f.key << "\":" << (v ? JsonNumber(*v) : "null");
+        }
+        out << "}\n";
+        return 0;
+    }
+    out << "スペクトル " << o.file << "（" << s.table.energiesKeV.size() << " 点, " << column << "）\n";
+    for (const FigureField& f : kFigures) {
+        if (f.kind != FigureKind::BeamQuality)
+            continue;
+        const auto v = value(f.figure);
+        out << f.captionJa << " " << (v ? FigureText(f, *v) + (f.unit.empty() ? "" : " " + std::string(f.unit)) : "—")
+            << "\n";
+    }
+    return 0;
+}
+
+}  // namespace tavolin

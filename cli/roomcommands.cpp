@@ -1,0 +1,366 @@
+#include "roomcommands.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <map>
+
+#include "calibration.h"
+#include "csv.h"
+#include "examtable.h"
+#include "patientdose.h"
+#include "resultformat.h"
+#include "textnumber.h"
+
+namespace tavolin {
+
+namespace {
+
+struct RoomOptions {
+    std::optional<std::string> fitHvl, roomOutput, exams, drl, report, write, dataDir;
+    std::optional<std::string> hvlList, outputList;  // of --qa
+    bool qa = false;
+    bool help = false;
+    int rectifier = 1;
+    std::string angle = "12", totalAl = "2.5", cu = "0", distance = "100", room, date;
+};
+
+// A whole text as a finite number, nothing else.
+std::optional<double> StrictNumber(const std::string& text)
+{
+    if (text.empty())
+        return std::nullopt;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+// "60:2.4,80:3.1" as (kV, value) pairs.
+std::optional<std::vector<std::pair<double, double>>> Pairs(const std::string& text)
+{
+    std::vector<std::pair<double, double>> out;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        const std::string item = text.substr(start, comma - start);
+        const std::size_t colon = item.find(':');
+        if (colon == std::string::npos)
+            return std::nullopt;
+        const auto kV = StrictNumber(item.substr(0, colon));
+        const auto v = StrictNumber(item.substr(colon + 1));
+        if (!kV || !v)
+            return std::nullopt;
+        out.emplace_back(*kV, *v);
+        start = comma + 1;
+    }
+    return out;
+}
+
+std::optional<std::string> Parse(const std::vector<std::string>& args, RoomOptions& o)
+{
+    const std::map<std::string, std::optional<std::string>*> optionalValues{
+        {"--fit-hvl", &o.fitHvl}, {"--room-output", &o.roomOutput}, {"--exams", &o.exams}, {"--drl", &o.drl},
+        {"--report", &o.report},  {"--write", &o.write},            {"--data-dir", &o.dataDir},
+        {"--hvl", &o.hvlList},    {"--output", &o.outputList}};
+    const std::map<std::string, std::string*> values{{"--angle", &o.angle},       {"--inherent", &o.totalAl},
+                                                     {"--cu", &o.cu},             {"--distance", &o.distance},
+                                                     {"--room", &o.room},         {"--date", &o.date}};
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        const std::string& a = args[k];
+        if (a == "--qa") {
+            o.qa = true;
+            continue;
+        }
+        if (a == "--help-room") {
+            o.help = true;
+            continue;
+        }
+        const bool known = optionalValues.count(a) || values.count(a) || a == "--rectifier";
+        if (!known)
+            return "不明なオプション \"" + a + "\"（部屋の校正と検査一覧のオプションは --help-room）";
+        if (k + 1 >= args.size())
+            return a + " の値がありません";
+        const std::string& v = args[++k];
+        if (a == "--rectifier") {
+            if (v != "1" && v != "2" && v != "3")
+                return "--rectifier は 1, 2, 3 のどれかです: \"" + v + "\"";
+            o.rectifier = v[0] - '0';
+        } else if (optionalValues.count(a)) {
+            *optionalValues.at(a) = v;
+        } else {
+            *values.at(a) = v;
+        }
+    }
+    const int commands = o.fitHvl.has_value() + o.roomOutput.has_value() + o.exams.has_value() + o.qa;
+    if (!o.help && commands != 1)
+        return "--fit-hvl, --room-output, --qa, --exams のどれか 1 つを指定してください";
+    return std::nullopt;
+}
+
+std::string Today()
+{
+    const std::time_t t = std::time(nullptr);
+    char buf[32];
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
+    return buf;
+}
+
+bool ReadCsvFile(const std::string& option, const std::string& path, std::vector<CsvRecord>& records, std::ostream& err)
+{
+    std::string text;
+    if (auto e = ReadWholeFile(path, text)) {
+        err << "tavolin-calc: " << option << ": \"" << e->file << "\" を読めません: " << e->reason.Japanese() << '\n';
+        return false;
+    }
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+        text.erase(0, 3);
+    if (auto e = ParseCsv(text, records)) {
+        err << "tavolin-calc: " << option << ": \"" << path << "\": " << *e << '\n';
+        return false;
+    }
+    if (records.empty()) {
+        err << "tavolin-calc: " << option << ": \"" << path << "\" に見出し行がありません\n";
+        return false;
+    }
+    return true;
+}
+
+bool WriteFile(const std::string& path, const std::string& text, std::ostream& err)
+{
+    std::ofstream f(path, std::ios::binary);
+    f << text;
+    f.close();
+    if (!f) {
+        err << "tavolin-calc: \"" << path << "\" を書けません\n";
+        return false;
+    }
+    return true;
+}
+
+std::string Fixed(double v, int decimals)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return buf;
+}
+
+int Exams(const RoomOptions& o, const FoundDataFiles& data, std::ostream& out, std::ostream& err)
+{
+    std::vector<CsvRecord> records;
+    if (!ReadCsvFile("--exams", *o.exams, records, err))
+        return 2;
+    std::vector<ExamRow> rows;
+    const std::vector<std::string>& header = records.front().fields;
+    for (std::size_t k = 1; k < records.size(); ++k) {
+        ExamRow row;
+        row.line = records[k].line;
+        for (std::size_t c = 0; c < header.size() && c < records[k].fields.size(); ++c)
+            row.fields[header[c]] = records[k].fields[c];
+        rows.push_back(row);
+    }
+    std::map<std::string, double> drl;
+    if (o.drl) {
+        std::vector<CsvRecord> drlRecords;
+        if (!ReadCsvFile("--drl", *o.drl, drlRecords, err))
+            return 2;
+        std::vector<std::vector<std::string>> fields;
+        for (const CsvRecord& r : drlRecords)
+            fields.push_back(r.fields);
+        if (auto e = ReadDrlRecords(fields, drl)) {
+            err << "tavolin-calc: --drl: \"" << *o.drl << "\" " << *e << '\n';
+            return 2;
+        }
+    }
+    const std::vector<ExamResult> results = ComputeExamTable(rows, drl, data.files);
+    out << ExamTableCsv(results);
+    if (o.report) {
+        ExamReportContext c;
+        c.date = o.date.empty() ? Today() : o.date;
+        c.examFile = *o.exams;
+        c.drlFile = o.drl.value_or("");
+        c.outputFile = data.output.path->string();
+        c.outputSha256 = data.output.sha256;
+        c.outputIsShipped = IsShippedOutputTable(data.output.sha256);
+        std::string outputText;
+        if (!ReadWholeFile(*data.output.path, outputText))
+            c.outputHeader = FirstLine(outputText);
+        c.attenuationFile = data.attenuation.path->string();
+        c.attenuationSha256 = data.attenuation.sha256;
+        if (!WriteFile(*o.report, ExamReportHtml(results, c), err))
+            return 2;
+    }
+    bool all = true;
+    for (const ExamResult& r : results) {
+        if (!r.error.empty()) {
+            err << "tavolin-calc: --exams: " << r.row.line << " 行目 (" << r.name << "): " << r.error << '\n';
+            all = false;
+        }
+    }
+    return all ? 0 : 3;
+}
+
+}  // namespace
+
+bool IsRoomCommand(const std::vector<std::string>& args)
+{
+    for (const std::string& a : args)
+        if (a == "--fit-hvl" || a == "--room-output" || a == "--qa" || a == "--exams" || a == "--help-room")
+            return true;
+    return false;
+}
+
+std::string RoomUsage()
+{
+    std::string u = R"(使い方: tavolin-calc --fit-hvl|--room-output|--qa|--exams ... [オプション]
+
+部屋の QA 測定からの校正と、検査ごとの入射表面線量。
+
+  --fit-hvl KV:HVL1,...  実測の第1半価層（mmAl）にモデルを合わせる総濾過（mmAl）を求める
+                         （複数の管電圧では最小二乗、管電圧ごとの残差を出力）
+  --room-output KV:UGY,...
+                         mAs あたりの空気カーマ実測値（µGy/mAs、--distance で測定）から、
+                         この部屋の default-output.op を作る（--write FILE、省略時は標準出力）
+  --qa                   --hvl KV:HVL1,... のモデルとの差（%）と、--output KV:UGY,... の
+                         平均的出力データとの比を CSV で出力
+  --exams FILE           検査一覧の CSV から検査ごとの入射表面線量を CSV で出力
+  --drl FILE             検査名,DRL（mGy）の CSV（--exams と共に。入射表面空気カーマと比較）
+  --report FILE          --exams の結果を印刷用の日本語の報告（HTML）にも書く
+
+  --rectifier 1|2|3      整流方式（既定 1）
+  --angle DEG            ターゲット角度（既定 12）
+  --inherent MM          測定時の総濾過 Al（固有ろ過の欄の意味、既定 2.5）
+  --cu MM                付加銅フィルタ（既定 0）
+  --distance CM          出力を測った焦点からの距離（既定 100）
+  --room NAME, --date DATE
+                         default-output.op の見出し行と報告に書く部屋名と日付
+  --data-dir DIR         データファイルのディレクトリ
+
+検査一覧の列（見出し行の名前で）: name, rectifier,)";
+    for (const InputField& f : kInputFields)
+        u += " " + std::string(f.key) + ",";
+    u += "\n";
+    for (const PatientInputField& f : kPatientInputFields)
+        u += "  " + std::string(f.key) + std::string(std::max<int>(1, 11 - static_cast<int>(f.key.size())), ' ') +
+             std::string(f.ja) + " " + std::string(f.unit) + "\n";
+    u += "fsd か、fdd と thickness（焦点－皮膚間距離 = fdd − thickness）のどちらかが必要です。\n";
+    u += "出力の列: 入力の列, hvl1_source,";
+    for (const PatientFigure& f : kPatientFigures)
+        u += " " + std::string(f.key) + ",";
+    u += " drl_mgy, drl_ratio, above_drl, warnings, error\n";
+    return u;
+}
+
+int RunRoomCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const DataLoader& load)
+{
+    RoomOptions o;
+    if (auto e = Parse(args, o)) {
+        err << "tavolin-calc: " << *e << "\n\"tavolin-calc --help-room\" で使い方を表示します。\n";
+        return 2;
+    }
+    if (o.help) {
+        out << RoomUsage();
+        return 0;
+    }
+    const auto angle = StrictNumber(o.angle), al = StrictNumber(o.totalAl), cu = StrictNumber(o.cu),
+               distance = StrictNumber(o.distance);
+    if (!angle || !al || !cu || !distance) {
+        err << "tavolin-calc: --angle, --inherent, --cu, --distance は数値で指定してください\n";
+        return 2;
+    }
+    FoundDataFiles data;
+    if (!load(o.dataDir, data))
+        return 2;
+    const RoomTube tube{o.rectifier, *angle};
+
+    if (o.fitHvl) {
+        const auto pairs = Pairs(*o.fitHvl);
+        if (!pairs) {
+            err << "tavolin-calc: --fit-hvl は \"管電圧:第1半価層,...\"（例 80:3.1,100:3.9）で指定してください\n";
+            return 2;
+        }
+        std::vector<HvlMeasurement> m;
+        for (const auto& [kV, hvl] : *pairs)
+            m.push_back({kV, hvl});
+        const FiltrationFitOutcome fit = FitFiltrationToHvl(m, tube, *cu, data.files);
+        if (!fit.fit) {
+            err << "tavolin-calc: " << fit.refusal << '\n';
+            return 3;
+        }
+        out << "total_al_mm," << FormatShortest(std::round(fit.fit->totalAlMm * 1e4) / 1e4) << "\r\n";
+        out << "cu_mm," << FormatShortest(fit.fit->cuMm) << "\r\n";
+        out << "rms_residual_mm_al," << FormatShortest(std::round(fit.fit->rmsResidualMmAl * 1e4) / 1e4) << "\r\n";
+        out << "kv,measured_hvl1_mm_al,model_hvl1_mm_al,residual_mm_al\r\n";
+        for (const HvlResidual& r : fit.fit->residuals)
+            out << FormatShortest(r.kVp) << "," << FormatShortest(r.measuredMmAl) << "," << Fixed(r.modelMmAl, 4) << ","
+                << Fixed(r.residualMmAl, 4) << "\r\n";
+        return 0;
+    }
+
+    RoomOutputRequest req;
+    req.room = o.room;
+    req.date = o.date.empty() ? Today() : o.date;
+    req.tube = tube;
+    req.totalAlMm = *al;
+    req.cuMm = *cu;
+    req.distanceCm = *distance;
+    const auto outputPairs = [&](const std::string& option, const std::string& text) {
+        const auto pairs = Pairs(text);
+        if (!pairs)
+            err << "tavolin-calc: " << option << " は \"管電圧:µGy/mAs,...\"（例 80:98.7,100:151）で指定してください\n";
+        else
+            for (const auto& [kV, uGy] : *pairs)
+                req.measurements.push_back({kV, uGy * 1e-6});
+        return pairs.has_value();
+    };
+
+    if (o.roomOutput) {
+        if (!outputPairs("--room-output", *o.roomOutput))
+            return 2;
+        const RoomOutputOutcome made = MakeRoomOutputTable(req, data.files);
+        if (!made.table) {
+            err << "tavolin-calc: " << made.refusal << '\n';
+            return 3;
+        }
+        if (o.write)
+            return WriteFile(*o.write, made.table->text, err) ? 0 : 2;
+        out << made.table->text;
+        return 0;
+    }
+
+    if (o.qa) {
+        std::vector<HvlMeasurement> hvl;
+        if (o.hvlList) {
+            const auto pairs = Pairs(*o.hvlList);
+            if (!pairs) {
+                err << "tavolin-calc: --hvl は \"管電圧:第1半価層,...\" で指定してください\n";
+                return 2;
+            }
+            for (const auto& [kV, h] : *pairs)
+                hvl.push_back({kV, h});
+        }
+        if (o.outputList && !outputPairs("--output", *o.outputList))
+            return 2;
+        const QaComparison qa = CompareRoomWithModel(hvl, *al, *cu, req, data.files);
+        if (!qa.refusal.empty()) {
+            err << "tavolin-calc: " << qa.refusal << '\n';
+            return 3;
+        }
+        out << "quantity,kv,measured,reference,delta_percent,ratio\r\n";
+        for (const HvlComparison& h : qa.hvl)
+            out << "hvl1_mm_al," << FormatShortest(h.kVp) << "," << FormatShortest(h.measuredMmAl) << ","
+                << Fixed(h.modelMmAl, 4) << "," << Fixed(h.deltaPercent, 2) << ",\r\n";
+        for (const OutputComparison& c : qa.output)
+            out << "exposure_c_per_kg_per_mas_at_1m," << FormatShortest(c.kVp) << "," << FormatShortest(c.measuredCPerKgPerMAs)
+                << "," << FormatShortest(c.typicalCPerKgPerMAs) << ",," << Fixed(c.ratio, 4) << "\r\n";
+        return 0;
+    }
+    return Exams(o, data, out, err);
+}
+
+}  // namespace tavolin

@@ -1,0 +1,393 @@
+#include "calibration.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "beamquality.h"
+#include "calculation.h"
+#include "inputtable.h"
+#include "physicalconstants.h"
+#include "resultformat.h"
+
+namespace tavolin {
+
+namespace {
+
+TubeSettings SettingsFor(double kVp, const RoomTube& tube, double totalAlMm, double cuMm)
+{
+    TubeSettings s;
+    s.kVp = kVp;
+    s.angleDeg = tube.angleDeg;
+    // As the target-angle box is read.
+    s.cotA = 1 / std::tan(tube.angleDeg * kPi / 180);
+    s.inherent = {FilterMaterial::Aluminium, totalAlMm * kCmPerMm};
+    s.added = {{FilterMaterial::Aluminium, 0}, {FilterMaterial::Copper, cuMm * kCmPerMm}};
+    s.mAs = 1;
+    s.rectifierType = tube.rectifierType;
+    return s;
+}
+
+std::string Mm(double v) { return FormatShortest(std::round(v * 1000) / 1000); }
+
+// The root in [lo, hi] of an increasing function f with f(lo) <= 0 <= f(hi), by regula falsi
+// with the Illinois modification, bracketing all the way; to `tol` in the argument.
+template <class F>
+double IncreasingRoot(F f, double lo, double hi, double flo, double fhi, double tol)
+{
+    int side = 0;
+    for (int n = 0; n < 200 && hi - lo > tol; ++n) {
+        double x = (lo * fhi - hi * flo) / (fhi - flo);
+        if (!(x > lo && x < hi))
+            x = 0.5 * (lo + hi);
+        const double fx = f(x);
+        if (fx == 0)
+            return x;
+        if (fx < 0) {
+            lo = x;
+            flo = fx;
+            if (side == -1)
+                fhi *= 0.5;
+            side = -1;
+        } else {
+            hi = x;
+            fhi = fx;
+            if (side == 1)
+                flo *= 0.5;
+            side = 1;
+        }
+        // Once the bracket is as narrow as asked, the interpolation point may keep landing on
+        // one side; halve to close it.
+        if (n > 60) {
+            const double mid = 0.5 * (lo + hi);
+            (f(mid) < 0 ? lo : hi) = mid;
+        }
+    }
+    return 0.5 * (lo + hi);
+}
+
+// The kerma weight of the model behind the user's filtration: relative air kerma per mAs,
+// comparable between voltages of one rectifier type.
+std::optional<double> ModelKerma(double kVp, const RoomTube& tube, double totalAlMm, double cuMm,
+                                 const DataFileSet& tables)
+{
+    const Outcome<FinishedSpectrum> f = ComputeFinishedSpectrum(SettingsFor(kVp, tube, totalAlMm, cuMm), tables);
+    if (!f)
+        return std::nullopt;
+    double sum = 0;
+    for (int i = 2; i <= f.Value().lastBin; ++i)
+        sum += f.Value().kermaUser[i];
+    if (!(sum > 0) || !std::isfinite(sum))
+        return std::nullopt;
+    return sum;
+}
+
+std::string RectifierName(int type) { return std::string(kRectifierNames[ModelledRectifierType(type)]); }
+
+// A text on one line: the header of the output file is its first line.
+std::string OneLine(std::string s)
+{
+    for (char& c : s)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return s;
+}
+
+std::string Scientific(double v)
+{
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.11e", v);
+    return buf;
+}
+
+}  // namespace
+
+std::optional<double> ModelHvl1(double kVp, const RoomTube& tube, double totalAlMm, double cuMm,
+                                const DataFileSet& tables)
+{
+    const Outcome<FinishedSpectrum> f = ComputeFinishedSpectrum(SettingsFor(kVp, tube, totalAlMm, cuMm), tables);
+    if (!f)
+        return std::nullopt;
+    const auto q = ComputeBeamQuality(f.Value().spectrum, tables.attenuation.MuEnAir, tables.attenuation.MuAl);
+    if (!q)
+        return std::nullopt;
+    return q->hvl1MmAl;
+}
+
+std::optional<HvlSpan> ModelHvlSpan(double kVp, const RoomTube& tube, double cuMm, const DataFileSet& tables)
+{
+    const auto lo = ModelHvl1(kVp, tube, kFiltrationFitMinAlMm, cuMm, tables);
+    const auto hi = ModelHvl1(kVp, tube, kFiltrationFitMaxAlMm, cuMm, tables);
+    if (!lo || !hi)
+        return std::nullopt;
+    return HvlSpan{*lo, *hi};
+}
+
+FiltrationFitOutcome FitFiltrationToHvl(const std::vector<HvlMeasurement>& measured, const RoomTube& tube,
+                                        double cuMm, const DataFileSet& tables)
+{
+    FiltrationFitOutcome out;
+    if (measured.empty()) {
+        out.refusal = "半価層の測定値がありません。管電圧と第1半価層（mmAl）を 1 組以上入力してください。";
+        return out;
+    }
+    if (!(cuMm >= 0) || !std::isfinite(cuMm)) {
+        out.refusal = "付加銅フィルタの厚さ " + FormatShortest(cuMm) + " mm は使えません。0 以上の値を入力してください。";
+        return out;
+    }
+    // Each measurement's own root: the least-squares filtration lies between the smallest and
+    // the largest of them, since every residual grows with the filtration.
+    std::vector<double> roots;
+    for (const HvlMeasurement& m : measured) {
+        if (!(m.kVp >= 30 && m.kVp <= 150)) {
+            out.refusal = "管電圧 " + FormatShortest(m.kVp) + " kV はモデルの範囲（30〜150 kV）の外です。";
+            return out;
+        }
+        if (!(m.hvl1MmAl > 0) || !std::isfinite(m.hvl1MmAl)) {
+            out.refusal = FormatShortest(m.kVp) + " kV の第1半価層 " + FormatShortest(m.hvl1MmAl) +
+                          " mmAl は正の数ではありません。";
+            return out;
+        }
+        const auto span = ModelHvlSpan(m.kVp, tube, cuMm, tables);
+        if (!span) {
+            out.refusal = FormatShortest(m.kVp) + " kV ではモデルのスペクトルが計算できません（ターゲット角度を見直してください）。";
+            return out;
+        }
+        if (m.hvl1MmAl < span->minMmAl || m.hvl1MmAl > span->maxMmAl) {
+            out.refusal = FormatShortest(m.kVp) + " kV の第1半価層 " + FormatShortest(m.hvl1MmAl) +
+                          " mmAl は、どの濾過でもモデルが与えない値です（Cu " + Mm(cuMm) + " mm のとき、総濾過 Al " +
+                          FormatShortest(kFiltrationFitMinAlMm) + "〜" + FormatShortest(kFiltrationFitMaxAlMm) +
+                          " mm で " + Mm(span->minMmAl) + "〜" + Mm(span->maxMmAl) +
+                          " mmAl）。測定値、管電圧、整流方式、銅フィルタを見直してください。";
+            return out;
+        }
+        const auto residual = [&](double al) {
+            const auto h = ModelHvl1(m.kVp, tube, al, cuMm, tables);
+            return (h ? *h : 0) - m.hvl1MmAl;
+        };
+        roots.push_back(IncreasingRoot(residual, kFiltrationFitMinAlMm, kFiltrationFitMaxAlMm,
+                                       span->minMmAl - m.hvl1MmAl, span->maxMmAl - m.hvl1MmAl, 1e-6));
+    }
+
+    double al = roots.front();
+    if (measured.size() > 1) {
+        const auto sumOfSquares = [&](double t) {
+            double s = 0;
+            for (const HvlMeasurement& m : measured) {
+                const auto h = ModelHvl1(m.kVp, tube, t, cuMm, tables);
+                const double r = (h ? *h : 0) - m.hvl1MmAl;
+                s += r * r;
+            }
+            return s;
+        };
+        // Golden-section search of the sum of squares between the smallest and largest root.
+        double a = *std::min_element(roots.begin(), roots.end());
+        double b = *std::max_element(roots.begin(), roots.end());
+        const double g = (std::sqrt(5.0) - 1) / 2;
+        double c = b - g * (b - a);
+        double d = a + g * (b - a);
+        double fc = sumOfSquares(c);
+        double fd = sumOfSquares(d);
+        while (b - a > 1e-6) {
+            if (fc < fd) {
+                b = d;
+                d = c;
+                fd = fc;
+                c = b - g * (b - a);
+                fc = sumOfSquares(c);
+            } else {
+                a = c;
+                c = d;
+                fc = fd;
+                d = a + g * (b - a);
+                fd = sumOfSquares(d);
+            }
+        }
+        al = 0.5 * (a + b);
+    }
+
+    FiltrationFit fit;
+    fit.totalAlMm = al;
+    fit.cuMm = cuMm;
+    double ss = 0;
+    for (const HvlMeasurement& m : measured) {
+        const auto h = ModelHvl1(m.kVp, tube, al, cuMm, tables);
+        HvlResidual r{m.kVp, m.hvl1MmAl, h ? *h : 0, (h ? *h : 0) - m.hvl1MmAl};
+        ss += r.residualMmAl * r.residualMmAl;
+        fit.residuals.push_back(r);
+    }
+    fit.rmsResidualMmAl = std::sqrt(ss / static_cast<double>(measured.size()));
+    out.fit = fit;
+    return out;
+}
+
+double ExposureAt1mPerMAs(double airKermaGyPerMAs, double distanceCm)
+{
+    const double d = distanceCm / 100;  // m
+    return airKermaGyPerMAs * d * d / kAirWOverE;
+}
+
+RoomOutputOutcome MakeRoomOutputTable(const RoomOutputRequest& request, const DataFileSet& typical)
+{
+    RoomOutputOutcome out;
+    const auto refuse = [&out](std::string message) {
+        out.refusal = std::move(message);
+        return out;
+    };
+    if (request.measurements.empty())
+        return refuse("出力の測定値がありません。管電圧と mAs あたりの空気カーマを 1 組以上入力してください。");
+    if (request.measurements.size() > 12)
+        return refuse("出力の測定値は 12 組までです（出力データの管電圧は 12 個です）。");
+    if (!(request.distanceCm > 0) || !std::isfinite(request.distanceCm))
+        return refuse("測定距離 " + FormatShortest(request.distanceCm) + " cm は正の数ではありません。");
+    if (!(request.totalAlMm >= 0) || !(request.cuMm >= 0) || !std::isfinite(request.totalAlMm) ||
+        !std::isfinite(request.cuMm))
+        return refuse("測定時の濾過（Al, Cu の mm）は 0 以上の数で入力してください。");
+
+    std::vector<OutputMeasurement> m = request.measurements;
+    std::sort(m.begin(), m.end(), [](const OutputMeasurement& a, const OutputMeasurement& b) { return a.kVp < b.kVp; });
+    for (std::size_t k = 0; k < m.size(); ++k) {
+        if (!(m[k].kVp >= 30 && m[k].kVp <= 150))
+            return refuse("管電圧 " + FormatShortest(m[k].kVp) + " kV はモデルの範囲（30〜150 kV）の外です。");
+        if (!(m[k].airKermaGyPerMAs > 0) || !std::isfinite(m[k].airKermaGyPerMAs))
+            return refuse(FormatShortest(m[k].kVp) + " kV の空気カーマ " + FormatShortest(m[k].airKermaGyPerMAs) +
+                          " Gy/mAs は正の数ではありません。");
+        if (k > 0 && m[k].kVp == m[k - 1].kVp)
+            return refuse("管電圧 " + FormatShortest(m[k].kVp) + " kV の測定値が 2 つあります。1 つにしてください。");
+    }
+
+    // The voltage row.
+    std::array<double, 12> grid{};
+    std::array<bool, 12> taken{};
+    for (int k = 0; k < 12; ++k)
+        grid[k] = 40 + 10 * k;
+    std::vector<double> volts;
+    for (const OutputMeasurement& x : m) {
+        int best = -1;
+        for (int k = 0; k < 12; ++k)
+            if (grid[k] == x.kVp)
+                best = k;
+        if (best < 0) {
+            for (int k = 0; k < 11; ++k)
+                if (!taken[k] && (best < 0 || std::abs(grid[k] - x.kVp) < std::abs(grid[best] - x.kVp)))
+                    best = k;
+        }
+        if (best < 0 || taken[best])
+            return refuse("測定した管電圧が多すぎて、出力データの 12 個の管電圧に収まりません。");
+        taken[best] = true;
+        volts.push_back(x.kVp);
+    }
+    for (int k = 0; k < 12; ++k)
+        if (!taken[k])
+            volts.push_back(grid[k]);
+    std::sort(volts.begin(), volts.end());
+
+    // Measured over model at each measured voltage.
+    std::vector<double> model;
+    std::vector<double> factor;
+    for (const OutputMeasurement& x : m) {
+        const auto k = ModelKerma(x.kVp, request.tube, request.totalAlMm, request.cuMm, typical);
+        if (!k)
+            return refuse(FormatShortest(x.kVp) + " kV ではモデルのスペクトルが計算できません（ターゲット角度と濾過を見直してください）。");
+        factor.push_back(ExposureAt1mPerMAs(x.airKermaGyPerMAs, request.distanceCm) / *k);
+    }
+
+    OutputTables t = typical.output;
+    const int column = ModelledRectifierType(request.tube.rectifierType) + 1;
+    for (int k = 1; k <= 12; ++k)
+        t.OutputTable[1][k] = volts[k - 1];
+    for (int type = 1; type <= 3; ++type) {
+        for (int k = 1; k <= 12; ++k) {
+            const double v = volts[k - 1];
+            if (type + 1 != column) {
+                t.OutputTable[type + 1][k] = OutputTableExposure(typical.output, v, 1, type, 1);
+                continue;
+            }
+            std::size_t j = 0;
+            while (j < m.size() && m[j].kVp != v)
+                ++j;
+            if (j < m.size()) {
+                t.OutputTable[column][k] = ExposureAt1mPerMAs(m[j].airKermaGyPerMAs, request.distanceCm);
+                continue;
+            }
+            double f = factor.front();
+            if (v >= m.back().kVp) {
+                f = factor.back();
+            } else if (v > m.front().kVp) {
+                std::size_t i = 1;
+                while (m[i].kVp < v)
+                    ++i;
+                const double w = (v - m[i - 1].kVp) / (m[i].kVp - m[i - 1].kVp);
+                f = factor[i - 1] + w * (factor[i] - factor[i - 1]);
+            }
+            const auto kerma = ModelKerma(v, request.tube, request.totalAlMm, request.cuMm, typical);
+            if (!kerma)
+                return refuse(FormatShortest(v) + " kV ではモデルのスペクトルが計算できません（ターゲット角度と濾過を見直してください）。");
+            t.OutputTable[column][k] = *kerma * f;
+        }
+    }
+    t.RefAl[column - 1] = request.totalAlMm * kCmPerMm;
+    t.RefCu[column - 1] = request.cuMm * kCmPerMm;
+
+    std::string measured;
+    for (const OutputMeasurement& x : m) {
+        if (!measured.empty())
+            measured += ", ";
+        char uGy[32];
+        std::snprintf(uGy, sizeof uGy, "%.6g", x.airKermaGyPerMAs * 1e6);
+        measured += FormatShortest(x.kVp) + " kV " + uGy + " uGy/mAs";
+    }
+    std::string text = OneLine("Room output table of " + request.room + ", measured " + request.date + ": air kerma per mAs free in air at " +
+                               FormatShortest(request.distanceCm) + " cm, total filtration " +
+                               FormatShortest(request.totalAlMm) + " mm Al + " + FormatShortest(request.cuMm) +
+                               " mm Cu, " + RectifierName(request.tube.rectifierType) + ", target angle " +
+                               FormatShortest(request.tube.angleDeg) + " degrees: " + measured +
+                               "; other voltages follow the model's shape; the other generator columns keep the "
+                               "typical values. Exposure at 1 m in C/kg per mAs (1 R = 2.58e-4 C/kg) - line 2: tube "
+                               "voltages in kV; line 3: constant potential; line 4: three-phase 12-pulse; line 5: "
+                               "single-phase full-wave; each output line ends with its reference filtration in mm Al "
+                               "then mm Cu.");
+    text += "\n";
+    for (int k = 1; k <= 12; ++k)
+        text += FormatShortest(t.OutputTable[1][k]) + (k < 12 ? "," : "\n");
+    for (int type = 1; type <= 3; ++type) {
+        for (int k = 1; k <= 12; ++k)
+            text += Scientific(t.OutputTable[type + 1][k]) + ",";
+        // Written back in mm as read: the file's value for a typical column is kept as it was.
+        const double alMm = type + 1 == column ? request.totalAlMm : typical.output.RefAl[type] / kCmPerMm;
+        const double cuMm = type + 1 == column ? request.cuMm : typical.output.RefCu[type] / kCmPerMm;
+        text += FormatShortest(alMm) + "," + FormatShortest(cuMm) + (type < 3 ? "\n" : "");
+    }
+    out.table = RoomOutputTable{text, t};
+    return out;
+}
+
+QaComparison CompareRoomWithModel(const std::vector<HvlMeasurement>& hvl, double statedAlMm, double statedCuMm,
+                                  const RoomOutputRequest& output, const DataFileSet& typical)
+{
+    QaComparison qa;
+    for (const HvlMeasurement& m : hvl) {
+        const auto h = ModelHvl1(m.kVp, output.tube, statedAlMm, statedCuMm, typical);
+        if (!h || !(m.hvl1MmAl > 0)) {
+            qa.refusal = FormatShortest(m.kVp) + " kV の第1半価層をモデルと比べられません（入力を見直してください）。";
+            return qa;
+        }
+        qa.hvl.push_back({m.kVp, m.hvl1MmAl, *h, (*h - m.hvl1MmAl) / m.hvl1MmAl * 100});
+    }
+    for (const OutputMeasurement& m : output.measurements) {
+        const Outcome<FinishedSpectrum> f =
+            ComputeFinishedSpectrum(SettingsFor(m.kVp, output.tube, output.totalAlMm, output.cuMm), typical);
+        if (!f || !(m.airKermaGyPerMAs > 0) || !(output.distanceCm > 0)) {
+            qa.refusal = FormatShortest(m.kVp) + " kV の出力を平均的出力データと比べられません（入力を見直してください）。";
+            return qa;
+        }
+        const double measured = ExposureAt1mPerMAs(m.airKermaGyPerMAs, output.distanceCm);
+        const double table =
+            OutputTableExposure(typical.output, m.kVp, 1, output.tube.rectifierType, f.Value().filterCorrection);
+        qa.output.push_back({m.kVp, measured, table, measured / table});
+    }
+    return qa;
+}
+
+}  // namespace tavolin

@@ -1,0 +1,209 @@
+#include "mainwindowmodel.h"
+
+#include "module1.h"
+#include "resultformat.h"
+#include "window.h"
+
+namespace tavolin {
+
+namespace {
+
+constexpr std::array<Control, 3> kChartMenu{Control::SaveCsv, Control::SaveImage, Control::BeamQuality};
+
+}  // namespace
+
+MainWindowModel::MainWindowModel(Module1& module1, Window& window)
+    : module1_(module1), window_(window), dialog_(module1, window)
+{
+}
+
+void MainWindowModel::Build()
+{
+    window_.SetToolTip(Control::Picture3,
+                       "右クリックで、スペクトルの CSV 保存、グラフの画像保存、線質の表示ができます");
+    SetChartMenuEnabled(false);
+    ShowExposureAt1m("まだ値がありません");
+}
+
+void MainWindowModel::Start(const DataFilesInUse& files)
+{
+    DataFilesChanged(files);
+    window_.DrawChartFrame();
+    ApplyDefaults();
+}
+
+void MainWindowModel::DataFilesChanged(const DataFilesInUse& files)
+{
+    dataFilesText_ = files.attenuation + "\n" + files.output;
+    window_.SetToolTip(Control::Option5,
+                       "出力データ: " + files.output + "\n" +
+                           (files.outputShipped
+                                ? "（プログラムに同梱の一般的な出力表です。お使いの X 線管の測定値ではありません）"
+                                : "（同梱の表ではなく、ご自身の出力表です）"));
+}
+
+void MainWindowModel::ApplyDefaults()
+{
+    // In the window's order, which differs from the input table's.
+    for (TextBox box : {TextBox::Text1, TextBox::Text6, TextBox::Text2, TextBox::Text3, TextBox::Text4,
+                        TextBox::Text5})
+        window_.SetText(box, DefaultText(box));
+    window_.SetChecked(Control::Option7);
+    module1_.RectifierType = 1;
+    SelectOutputData();
+    BlankLabels();
+}
+
+void MainWindowModel::BlankLabels()
+{
+    for (std::size_t k = 0; k < kResultLabelCount; ++k) {
+        labels_[k].clear();
+        window_.SetResult(static_cast<ResultLabel>(k), "");
+    }
+}
+
+void MainWindowModel::SetChartMenuEnabled(bool enabled)
+{
+    chartMenuEnabled_ = enabled;
+    for (Control c : kChartMenu)
+        window_.SetEnabled(c, enabled);
+}
+
+void MainWindowModel::ShowExposureAt1m(std::string_view origin)
+{
+    window_.SetToolTip(Control::Option4, "現在の 1 m 照射線量: " + FormatResult(module1_.ExposureAt1m) + " C/kg（" +
+                                             std::string(origin) + "）");
+}
+
+void MainWindowModel::ClickOk()
+{
+    // A refused OK leaves the menu, its record and the tool tip as they were: Module1 still
+    // holds the spectrum and ExposureAt1m it held. The labels are blank after it.
+    const bool fromOutputTable = module1_.ExposureSource == 2;
+    if (!module1_.ComputeQuantities()) {
+        labels_.fill({});
+        return;
+    }
+    SetChartMenuEnabled(true);
+    if (fromOutputTable) {
+        // ExposureAt1m is the table's now: a later OK on the measured source uses this value,
+        // not the entry the dialog once accepted.
+        measured_.measured.reset();
+        ShowExposureAt1m("最後の OK で平均的出力データから算出");
+    }
+    OkRecord p;
+    p.from.texts = BoxTextsOf(window_);
+    p.from.rectifierType = module1_.RectifierType;
+    p.from.exposureSource = module1_.ExposureSource;
+    p.from.exposureAt1m = module1_.ExposureAt1m;
+    if (p.from.exposureSource == 1) {
+        p.from.measured = measured_.measured;
+        p.from.unit = measured_.unit;
+    }
+    p.quantities = {module1_.Fluence, module1_.EnergyFluence, module1_.AirKerma, module1_.Exposure,
+                    module1_.WaterDose};
+    for (const ResultField& f : kResultFields)
+        labels_[Index(f.label)] = FormatResult(p.quantities.*f.value);
+    lastOk_ = p;
+}
+
+void MainWindowModel::ClickReset()
+{
+    // Only the chart and the defaults: the tables, ExposureAt1m and the result variables stay
+    // as they are. The spectrum Module1 keeps is no longer on the chart, so the menu has
+    // nothing to work on.
+    window_.DrawChartFrame();
+    SetChartMenuEnabled(false);
+    ApplyDefaults();
+}
+
+void MainWindowModel::ClickRectifier(int type)
+{
+    static constexpr std::array<Control, 4> kOptions{Control::Option7, Control::Option7, Control::Option8,
+                                                     Control::Option9};
+    if (type < 1 || type > 3)
+        return;
+    window_.SetChecked(kOptions[static_cast<std::size_t>(type)]);
+    module1_.RectifierType = type;
+}
+
+void MainWindowModel::ClickOutputData() { SelectOutputData(); }
+
+void MainWindowModel::SelectOutputData()
+{
+    window_.SetChecked(Control::Option5);
+    module1_.ExposureSource = 2;
+}
+
+void MainWindowModel::ClickMeasured()
+{
+    // The source switches at once, so an OK here while the dialog is open uses the last
+    // ExposureAt1m. Clicking it again while it is selected opens the dialog again.
+    window_.SetChecked(Control::Option4);
+    module1_.ExposureSource = 1;
+    dialog_.Open();
+}
+
+void MainWindowModel::DialogUnit(MeasuredUnit unit)
+{
+    window_.SetChecked(unit == MeasuredUnit::Roentgen       ? Control::Form9Option2
+                       : unit == MeasuredUnit::GrayAirKerma ? Control::Form9Option3
+                                                            : Control::Form9Option1);
+    dialog_.SelectUnit(unit);
+}
+
+void MainWindowModel::DialogOk(std::string_view entry)
+{
+    if (const auto accepted = dialog_.Ok(entry)) {
+        // An accepted value is in force whatever the main window showed meanwhile, so the
+        // window shows its source again.
+        window_.SetChecked(Control::Option4);
+        measured_.measured = TrimmedEntry(entry);
+        measured_.unit = dialog_.Unit();
+        ShowExposureAt1m("実測値入力: " + *accepted);
+    } else {
+        SelectOutputData();
+    }
+}
+
+void MainWindowModel::DialogCancel()
+{
+    dialog_.Cancel();
+    SelectOutputData();
+}
+
+void MainWindowModel::DialogClosed()
+{
+    dialog_.Closed();
+    SelectOutputData();
+}
+
+void MainWindowModel::CopyResults()
+{
+    for (const std::string& label : labels_)
+        if (!label.empty()) {
+            window_.CopyText(ResultsTsv(labels_));
+            return;
+        }
+}
+
+std::optional<std::string> MainWindowModel::SpectrumCsvFile() const
+{
+    if (!chartMenuEnabled_)
+        return std::nullopt;
+    return (lastOk_ ? SpectrumCsvComments(*lastOk_) : std::string()) + SpectrumCsv(module1_.Spectrum);
+}
+
+std::optional<BeamQualityView> MainWindowModel::BeamQualityOfChart()
+{
+    if (!chartMenuEnabled_)
+        return std::nullopt;
+    const auto quality = ComputeBeamQuality(module1_.Spectrum, module1_.MuEnAir, module1_.MuAl);
+    if (!quality) {
+        window_.ShowWarning("このスペクトルからは線質を求められません。");
+        return std::nullopt;
+    }
+    return BeamQualityView{*quality, lastOk_ ? DescribeConditions(lastOk_->from) : std::string(), dataFilesText_};
+}
+
+}  // namespace tavolin

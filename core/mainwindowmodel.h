@@ -1,0 +1,109 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "beamquality.h"
+#include "calculation.h"
+#include "inputtable.h"
+#include "measureddialogmodel.h"
+#include "spectrumcsv.h"
+
+namespace tavolin {
+
+class Module1;
+class Window;
+
+// The data files whose tables Module1 holds, as the user is told of them: the attenuation file
+// and the tube output file by their paths or names, and whether the output table is the typical
+// one shipped with the program.
+struct DataFilesInUse {
+    std::string attenuation;
+    std::string output;
+    bool outputShipped = true;
+};
+
+// What the beam-quality view shows: the figures of the spectrum on the chart, the inputs of the
+// OK that produced it as a person reads them, and the data files it was computed with, a line
+// each.
+struct BeamQualityView {
+    BeamQuality quality;
+    std::string conditions;
+    std::string dataFiles;
+};
+
+// Everything the main window (Form2) and its measured-exposure dialog decide but do not draw,
+// without a toolkit: which options are checked and what Module1 is told of them, what the chart
+// menu enables, the record of the OK in force and the measured entry in force, the tool tips,
+// the copied results, the spectrum CSV and the beam-quality view. The desktop window and the
+// page hand each user action to it and draw what it tells their Window, in that order.
+class MainWindowModel {
+public:
+    MainWindowModel(Module1& module1, Window& window);
+
+    MainWindowModel(const MainWindowModel&) = delete;
+    MainWindowModel& operator=(const MainWindowModel&) = delete;
+
+    // The tool tips and menus of a window just built, before any data file is loaded.
+    void Build();
+
+    // Module1 holds the tables of `files` (loaded at start-up): the empty chart and the defaults.
+    void Start(const DataFilesInUse& files);
+
+    // Module1 holds tables of other files now: the tool tips and the beam-quality view name them.
+    void DataFilesChanged(const DataFilesInUse& files);
+
+    // The main window's buttons and options.
+    void ClickOk();                     // Command5
+    void ClickReset();                  // Command3
+    void ClickRectifier(int type);      // Option7, Option8, Option9: type 1, 2, 3
+    void ClickOutputData();             // Option5
+    void ClickMeasured();               // Option4: the source switches and the dialog opens
+    // Option5 selected from code, with the same effect as its click.
+    void SelectOutputData();
+
+    // The measured-exposure dialog's events.
+    void DialogUnit(MeasuredUnit unit);         // Form9's Option1..3
+    void DialogOk(std::string_view entry);      // Form9's Command1 with the entry as it stands
+    void DialogCancel();                        // Form9's Command2
+    void DialogClosed();                        // closed by the window system
+
+    // Ctrl+C and the results' menu: the five results as shown, for a spreadsheet, onto the
+    // clipboard; nothing while they are blank.
+    void CopyResults();
+
+    // The chart menu. Each works on the spectrum on the chart, the one of the OK in force, and
+    // gives nothing while the menu is disabled (before the first accepted OK and after a reset).
+    bool ChartMenuEnabled() const { return chartMenuEnabled_; }
+    // The spectrum CSV headed by the comment lines of that OK.
+    std::optional<std::string> SpectrumCsvFile() const;
+    // The beam-quality view, or nothing after the warning that the spectrum gives none.
+    std::optional<BeamQualityView> BeamQualityOfChart();
+
+    // The inputs, exposure and results of the OK that produced the spectrum on the chart.
+    const std::optional<OkRecord>& LastOk() const { return lastOk_; }
+    // The measured value as the dialog last accepted it ("2 R"), while it is the one in force.
+    std::string MeasuredEntry() const { return measured_.MeasuredText(); }
+    const MeasuredDialogModel& MeasuredDialog() const { return dialog_; }
+
+private:
+    void ApplyDefaults();
+    void SetChartMenuEnabled(bool enabled);
+    void BlankLabels();
+    // The tool tip of "実測値を直接入力": ExposureAt1m and where it came from.
+    void ShowExposureAt1m(std::string_view origin);
+
+    Module1& module1_;
+    Window& window_;
+    MeasuredDialogModel dialog_;
+    bool chartMenuEnabled_ = false;
+    std::optional<OkRecord> lastOk_;
+    OkInputs measured_;  // the entry the dialog last accepted and its unit, while it is in force
+    std::string dataFilesText_;
+    // The result labels as last written: blank, or the formatted results of the OK in force.
+    std::array<std::string, kResultLabelCount> labels_{};
+};
+
+}  // namespace tavolin

@@ -1,0 +1,87 @@
+#include "patientdose.h"
+
+#include <cmath>
+
+#include "backscatter.h"
+#include "resultformat.h"
+
+namespace tavolin {
+
+namespace {
+
+bool Positive(const std::optional<double>& v) { return v && *v > 0 && std::isfinite(*v); }
+
+}  // namespace
+
+double WaterToAirMuEnRatio(const Grid& spectrum, const AttenuationTables& tables)
+{
+    double water = 0;
+    double air = 0;
+    for (int i = 1; i <= kBinCount; ++i) {
+        const double psi = spectrum[i] * BinEnergy(i);
+        water += psi * tables.MuEnWater[i];
+        air += psi * tables.MuEnAir[i];
+    }
+    return water / air;
+}
+
+PatientDoseOutcome ComputePatientDose(double kVp, double airKermaAt1mGy, const Grid& spectrum, double modelHvl1MmAl,
+                                      const PatientGeometry& g, const AttenuationTables& tables)
+{
+    PatientDoseOutcome out;
+    PatientDose d;
+    if (g.focusSkinCm) {
+        if (!Positive(g.focusSkinCm)) {
+            out.refusal = "焦点－皮膚間距離 " + FormatShortest(*g.focusSkinCm) + " cm は正の数ではありません。";
+            return out;
+        }
+        d.focusSkinCm = *g.focusSkinCm;
+    } else if (g.focusDetectorCm && g.thicknessCm) {
+        const double fsd = *g.focusDetectorCm - *g.thicknessCm;
+        if (!Positive(g.focusDetectorCm) || !(*g.thicknessCm >= 0) || !(fsd > 0)) {
+            out.refusal = "焦点－受像面間距離 " + FormatShortest(*g.focusDetectorCm) + " cm と患者の厚さ " +
+                          FormatShortest(*g.thicknessCm) +
+                          " cm から焦点－皮膚間距離が求まりません（距離は厚さより大きく、厚さは 0 以上にしてください）。";
+            return out;
+        }
+        d.focusSkinCm = fsd;
+    } else {
+        out.refusal = "焦点－皮膚間距離か、焦点－受像面間距離と患者の厚さを入力してください。";
+        return out;
+    }
+    if (!(g.fieldWidthCm > 0) || !(g.fieldHeightCm > 0) || !std::isfinite(g.fieldWidthCm * g.fieldHeightCm)) {
+        out.refusal = "照射野の大きさ（幅と高さ、cm）を正の数で入力してください。";
+        return out;
+    }
+    if (g.fieldAtCm && !Positive(g.fieldAtCm)) {
+        out.refusal = "照射野を測った距離 " + FormatShortest(*g.fieldAtCm) + " cm は正の数ではありません。";
+        return out;
+    }
+    if (g.measuredHvl1MmAl && !Positive(g.measuredHvl1MmAl)) {
+        out.refusal = "実測の第1半価層 " + FormatShortest(*g.measuredHvl1MmAl) + " mmAl は正の数ではありません。";
+        return out;
+    }
+
+    // The field grows linearly with the distance from the focus.
+    const double scale = g.fieldAtCm ? d.focusSkinCm / *g.fieldAtCm : 1.0;
+    d.fieldSideCm = EquivalentSquareSide(g.fieldWidthCm, g.fieldHeightCm) * scale;
+    d.inverseSquare = (100 / d.focusSkinCm) * (100 / d.focusSkinCm);
+    d.airKermaAt1mMGy = airKermaAt1mGy * 1000;
+    d.incidentAirKermaMGy = d.airKermaAt1mMGy * d.inverseSquare;
+    d.hvl1Measured = g.measuredHvl1MmAl.has_value();
+    d.hvl1MmAl = d.hvl1Measured ? *g.measuredHvl1MmAl : modelHvl1MmAl;
+    const BackscatterFactor b = ComputeBackscatter(kVp, d.hvl1MmAl, d.fieldSideCm);
+    d.backscatter = b.value;
+    d.warnings = b.warnings;
+    d.esakMGy = d.incidentAirKermaMGy * d.backscatter;
+    d.muEnRatio = WaterToAirMuEnRatio(spectrum, tables);
+    d.esdMGy = d.esakMGy * d.muEnRatio;
+    if (!std::isfinite(d.esdMGy) || !std::isfinite(d.muEnRatio)) {
+        out.refusal = "入射表面線量が数値の範囲を超えるため計算できません。入力を見直してください。";
+        return out;
+    }
+    out.dose = d;
+    return out;
+}
+
+}  // namespace tavolin

@@ -1,0 +1,194 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "jsonvalue.h"
+#include "strictcsv.h"
+
+using namespace tavolin;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CalcRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Slurp(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string Quote(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// A scratch directory of this process, removed at the end of each test.
+class RoomCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("tavolin-room-cli-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    CalcRun Calc(const std::vector<std::string>& args, const std::string& dataDir = TAVOLIN_DATA_DIR)
+    {
+        std::string cmd = Quote(TAVOLIN_CALC) + " --data-dir " + Quote(dataDir);
+        for (const auto& a : args)
+            cmd += " " + Quote(a);
+        cmd += " >" + Quote((dir / "out").string()) + " 2>" + Quote((dir / "err").string()) + " </dev/null";
+        CalcRun r;
+        const int raw = std::system(cmd.c_str());
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = Slurp(dir / "out");
+        r.err = Slurp(dir / "err");
+        return r;
+    }
+
+    void Write(const std::string& name, const std::string& text) { std::ofstream(dir / name, std::ios::binary) << text; }
+
+    // The rows of a CSV the program wrote, by column name.
+    std::vector<std::map<std::string, std::string>> Rows(const std::string& csv)
+    {
+        std::vector<StrictCsvRecord> records;
+        const auto err = ReadStrictCsv(csv, CsvLineEnds::CrLf, records);
+        EXPECT_FALSE(err) << *err;
+        std::vector<std::map<std::string, std::string>> rows;
+        for (std::size_t k = 1; k < records.size(); ++k) {
+            std::map<std::string, std::string> row;
+            EXPECT_EQ(records[k].fields.size(), records[0].fields.size());
+            for (std::size_t c = 0; c < records[0].fields.size() && c < records[k].fields.size(); ++c)
+                row[records[0].fields[c]] = records[k].fields[c];
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    double AirKermaAt1m(const std::vector<std::string>& args, const std::string& dataDir = TAVOLIN_DATA_DIR)
+    {
+        std::vector<std::string> a = args;
+        a.push_back("--json");
+        const CalcRun r = Calc(a, dataDir);
+        EXPECT_EQ(r.status, 0) << r.err;
+        JsonValue v;
+        EXPECT_FALSE(ReadJson(r.out, v));
+        const JsonValue* k = v.Find("air_kerma");
+        EXPECT_TRUE(k);
+        return k ? k->number : 0;
+    }
+
+    fs::path dir;
+};
+
+// The room's table, written by --room-output and read by the ordinary lookup of --data-dir,
+// gives back every measured air kerma per mAs at its kV and distance.
+TEST_F(RoomCommand, RoomOutputTableIsUsedByAnOrdinaryRun)
+{
+    const fs::path data = dir / "room";
+    fs::create_directories(data);
+    fs::copy_file(fs::path(TAVOLIN_DATA_DIR) / "Mus2018.dat", data / "Mus2018.dat");
+    const CalcRun made = Calc({"--room-output", "60:41.5,80:77.2,100:120.3", "--distance", "80", "--inherent", "3.1",
+                               "--cu", "0.1", "--rectifier", "3", "--room", "X-2", "--date", "2026-11-30", "--write",
+                               (data / "default-output.op").string()});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string header = Slurp(data / "default-output.op").substr(0, 200);
+    EXPECT_NE(header.find("X-2, measured 2026-11-30"), std::string::npos) << header;
+    const std::map<std::string, double> measured{{"60", 41.5e-6}, {"80", 77.2e-6}, {"100", 120.3e-6}};
+    for (const auto& [kV, uGy] : measured) {
+        const double k1m =
+            AirKermaAt1m({"--kv", kV, "--inherent", "2.6", "--al", "0.5", "--cu", "0.1", "--rectifier", "3"}, data.string());
+        const double atDistance = k1m * (100.0 / 80) * (100.0 / 80);
+        EXPECT_NEAR(atDistance / uGy, 1, 1e-9) << kV << " kV: " << atDistance << " vs " << uGy;
+    }
+}
+
+// Exams computed by hand from the 1 m air kerma of the same settings: inverse square, the
+// backscatter factor of the check values, the DRL ratio and flag.
+TEST_F(RoomCommand, ExamTableWithDrl)
+{
+    Write("exams.csv",
+          "name,kv,mas,inherent,al,rectifier,fsd,fdd,thickness,field_w,field_h,hvl1\n"
+          "abdomen,80,20,2.5,1,1,,100,20,16,25,3.01\n"
+          "chest,\"1 00\",2,2.5,1,1,150,,,20,20,3.97\n"
+          "nothing,80,20,2.5,1,1,,,,20,20,\n");
+    Write("drl.csv", "name,mGy\nabdomen,2.0\nchest,0.1\n");
+    const CalcRun r = Calc({"--exams", (dir / "exams.csv").string(), "--drl", (dir / "drl.csv").string(), "--report",
+                            (dir / "report.html").string(), "--date", "2026-12-25"});
+    EXPECT_EQ(r.status, 3) << r.err;  // the third row has no distance
+    EXPECT_NE(r.err.find("4 行目 (nothing)"), std::string::npos) << r.err;
+    const auto rows = Rows(r.out);
+    ASSERT_EQ(rows.size(), 3u);
+
+    struct Expect {
+        std::vector<std::string> args;
+        double fsd, b, drl;
+    };
+    // B(80 kV, 3.01 mm Al, 20 cm) = 1.381683; B(100 kV, 3.97 mm Al, 20 cm) = 1.432093.
+    const Expect expect[] = {{{"--kv", "80", "--mas", "20", "--al", "1"}, 80, 1.381683, 2.0},
+                             {{"--kv", "100", "--mas", "2", "--al", "1"}, 150, 1.432093, 0.1}};
+    for (int k = 0; k < 2; ++k) {
+        const auto& row = rows[k];
+        const Expect& e = expect[k];
+        const double k1m = AirKermaAt1m(e.args) * 1000;  // mGy
+        const double incident = k1m * (100 / e.fsd) * (100 / e.fsd);
+        const double esak = incident * e.b;
+        EXPECT_EQ(row.at("hvl1_source"), "measured");
+        EXPECT_NEAR(std::stod(row.at("fsd_used")), e.fsd, 1e-12);
+        EXPECT_NEAR(std::stod(row.at("field_side_cm")), 20, 1e-12);
+        EXPECT_NEAR(std::stod(row.at("incident_air_kerma_mgy")), incident, 1e-12 * incident);
+        EXPECT_NEAR(std::stod(row.at("esak_mgy")), esak, 1e-6 * esak) << row.at("name");
+        const double ratio = std::stod(row.at("muen_ratio"));
+        EXPECT_NEAR(std::stod(row.at("esd_mgy")), esak * ratio, 1e-6 * esak);
+        EXPECT_NEAR(std::stod(row.at("drl_ratio")), esak / e.drl, 1e-6 * esak / e.drl);
+        EXPECT_EQ(row.at("above_drl"), esak > e.drl ? "1" : "0") << esak << " vs " << e.drl;
+    }
+    EXPECT_EQ(rows[1].at("kv"), "1 00");  // as written; read as the box reads it
+    EXPECT_FALSE(rows[2].at("error").empty());
+    EXPECT_TRUE(rows[2].at("esak_mgy").empty());
+
+    const std::string html = Slurp(dir / "report.html");
+    for (const char* s : {"<html lang=\"ja\">", "2026-12-25", "abdomen", "Mus2018.dat", "default-output.op",
+                          "drl.csv", "同梱の平均的出力データ"})
+        EXPECT_NE(html.find(s), std::string::npos) << s;
+}
+
+TEST_F(RoomCommand, FitHvlAndItsRefusal)
+{
+    const CalcRun fit = Calc({"--fit-hvl", "80:3.2", "--rectifier", "2"});
+    ASSERT_EQ(fit.status, 0) << fit.err;
+    EXPECT_EQ(fit.out.rfind("total_al_mm,", 0), 0u) << fit.out;
+    const std::string al = fit.out.substr(12, fit.out.find('\r') - 12);
+    // The solved filtration in the inherent box gives the measured HVL1 back.
+    const CalcRun check = Calc({"--kv", "80", "--inherent", al, "--rectifier", "2", "--json"});
+    JsonValue v;
+    ASSERT_FALSE(ReadJson(check.out, v));
+    EXPECT_NEAR(v.Find("hvl1_mm_al")->number, 3.2, 2e-4);
+
+    const CalcRun refused = Calc({"--fit-hvl", "80:0.4"});
+    EXPECT_EQ(refused.status, 3);
+    EXPECT_NE(refused.err.find("どの濾過でもモデルが与えない値"), std::string::npos) << refused.err;
+    EXPECT_EQ(Calc({"--fit-hvl", "80-3"}).status, 2);
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// The window models without a toolkit: what the measured dialog keeps of an entry, and what the
+// main window's model tells its window for the actions whose outcome a user sees at once.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mainwindowmodel.h"
+#include "measureddialogmodel.h"
+#include "module1.h"
+#include "shippeddata.h"
+#include "textwindow.h"
+
+namespace tavolin {
+namespace {
+
+TEST(TrimmedEntry, TakesTheUnicodeWhiteSpaceAroundTheEntryOnly)
+{
+    struct Case {
+        const char* entry;
+        const char* trimmed;
+    };
+    const Case cases[] = {
+        {"2", "2"},
+        {"  2.58E-04\t", "2.58E-04"},
+        {"\n\v\f\r 1 \r\n", "1"},
+        {"\u3000２\u3000", "２"},              // ideographic space around a full-width digit
+        {"\u00a01 e-4\u2029", "1 e-4"},         // inner blanks stay
+        {"\u0085\u1680\u2000\u200a\u2028\u202f\u205f5", "5"},
+        {"\ufeff5\ufeff", "\ufeff5\ufeff"},     // U+FEFF is not white space
+        {"\u200b5", "\u200b5"},                 // nor the zero-width space
+        {"   ", ""},
+        {"", ""},
+        {" \xff 1 ", "\xff 1"},                 // not UTF-8: kept from the first such byte
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TrimmedEntry(c.entry), c.trimmed) << "entry [" << c.entry << "]";
+}
+
+// Tool tips and checked options as a window without a toolkit keeps them.
+class ControlWindow : public TextWindow {
+public:
+    void SetToolTip(Control control, std::string_view text) override { tips[Index(control)] = std::string(text); }
+    void SetChecked(Control control) override { checked.push_back(control); }
+    void CopyText(std::string_view text) override { copied.push_back(std::string(text)); }
+    static std::size_t Index(Control c) { return static_cast<std::size_t>(c); }
+    std::array<std::string, kControlCount> tips;
+    std::vector<Control> checked;
+    std::vector<std::string> copied;
+};
+
+struct Loaded {
+    ControlWindow window;
+    Module1 module1{window};
+    MainWindowModel model{module1, window};
+    Loaded()
+    {
+        LoadShippedData(module1);
+        model.Build();
+        model.Start({"a/Mus2018.dat", "a/default-output.op", true});
+    }
+};
+
+TEST(MainWindowModel, MeasuredEntryIsInForceUntilAnOkOnTheOutputTable)
+{
+    Loaded l;
+    l.model.ClickMeasured();
+    l.model.DialogUnit(MeasuredUnit::Roentgen);
+    l.model.DialogOk(" 2 ");
+    EXPECT_EQ(l.module1.ExposureSource, 1);
+    EXPECT_EQ(l.model.MeasuredEntry(), "2 R");
+    // 2 R = 2 x 2.58e-4 C/kg
+    EXPECT_EQ(l.window.tips[ControlWindow::Index(Control::Option4)], "現在の 1 m 照射線量: 5.16E-04 C/kg（実測値入力: 2 R）");
+    l.model.ClickOk();
+    ASSERT_TRUE(l.model.LastOk());
+    EXPECT_EQ(l.model.LastOk()->from.MeasuredText(), "2 R");
+
+    l.model.ClickOutputData();
+    l.model.ClickOk();
+    EXPECT_EQ(l.model.MeasuredEntry(), "");
+    EXPECT_EQ(l.model.LastOk()->from.MeasuredText(), "");
+    EXPECT_EQ(l.model.LastOk()->from.exposureSource, 2);
+    // The output table at 100 kV, 1 mAs, constant potential: 2.6890e-06 C/kg per mAs.
+    EXPECT_EQ(l.window.tips[ControlWindow::Index(Control::Option4)],
+              "現在の 1 m 照射線量: 2.69E-06 C/kg（最後の OK で平均的出力データから算出）");
+}
+
+TEST(MainWindowModel, RefusedEntryCancelAndCloseReturnToTheOutputTable)
+{
+    for (int way = 0; way < 3; ++way) {
+        Loaded l;
+        l.model.ClickMeasured();
+        EXPECT_TRUE(l.model.MeasuredDialog().Shown());
+        EXPECT_EQ(l.module1.ExposureSource, 1);
+        l.window.checked.clear();
+        if (way == 0)
+            l.model.DialogOk("0");
+        else if (way == 1)
+            l.model.DialogCancel();
+        else
+            l.model.DialogClosed();
+        EXPECT_FALSE(l.model.MeasuredDialog().Shown()) << way;
+        EXPECT_EQ(l.module1.ExposureSource, 2) << way;
+        EXPECT_EQ(l.window.checked, std::vector<Control>{Control::Option5}) << way;
+        EXPECT_EQ(l.model.MeasuredEntry(), "") << way;
+    }
+}
+
+TEST(MainWindowModel, CopyAndMenusFollowTheOkInForce)
+{
+    Loaded l;
+    l.model.CopyResults();
+    EXPECT_TRUE(l.window.copied.empty());
+    EXPECT_FALSE(l.model.SpectrumCsvFile());
+    l.model.ClickOk();
+    l.model.CopyResults();
+    ASSERT_EQ(l.window.copied.size(), 1u);
+    EXPECT_EQ(l.window.copied[0],
+              "照射線量 [C/kg]\t空気カーマ [Gy]\t水吸収線量 [Gy]\tフルエンス [cm^-2]\tエネルギーフルエンス [J/cm^2]\n"
+              "2.69E-06\t9.13E-05\t9.38E-05\t1.86E+08\t1.43E-06\n");
+    const auto csv = l.model.SpectrumCsvFile();
+    ASSERT_TRUE(csv);
+    EXPECT_NE(csv->find("# kv (Ｘ線管電圧) = 100 kV\n"), std::string::npos);
+    EXPECT_NE(csv->find("\nenergy_keV,relative_fluence\n"), std::string::npos);
+
+    // A refused OK blanks the labels: nothing to copy, while the chart keeps the last spectrum.
+    l.window.SetText(TextBox::Text5, "0");
+    l.model.ClickOk();
+    l.model.CopyResults();
+    EXPECT_EQ(l.window.copied.size(), 1u);
+    EXPECT_TRUE(l.model.SpectrumCsvFile());
+    l.model.ClickReset();
+    EXPECT_FALSE(l.model.SpectrumCsvFile());
+    EXPECT_FALSE(l.model.BeamQualityOfChart());
+    EXPECT_TRUE(l.window.warnings.size() == 1);  // the refusal's, not one of the menu's
+}
+
+}  // namespace
+}  // namespace tavolin

@@ -1,0 +1,66 @@
+"""Every wrong argument gives an error that names it, in compute, compute_many and Calculator."""
+
+import os
+
+import numpy as np
+import pytest
+
+import tavolin
+from conftest import DATA_DIR
+
+SURROGATE = "8\ud800"
+
+
+@pytest.mark.parametrize("call, arguments, error, words", [
+    ("compute", dict(kv=SURROGATE), ValueError, "kv: '8\\ud800' is not valid text"),
+    ("compute", dict(mas=SURROGATE), ValueError, "mas:"),
+    ("compute", dict(rectifier=SURROGATE), ValueError, "rectifier:"),
+    ("compute", dict(unit=SURROGATE), ValueError, "unit:"),
+    ("compute", dict(measured=SURROGATE), ValueError, "measured:"),
+    ("compute", dict(kvv=80), TypeError, "'kvv'"),
+    ("compute", dict(threads=2), TypeError, "'threads'"),
+    ("compute_many", dict(kv=SURROGATE), ValueError, "kv:"),
+    ("compute_many", dict(Kv=[80]), TypeError, "'Kv'"),
+    ("compute_many", dict(threads=-1), ValueError, "threads:"),
+    ("compute_many", dict(threads=1.5), TypeError, "threads:"),
+    ("compute_many", dict(threads="2"), TypeError, "threads:"),
+    ("compute_many", dict(threads=True), TypeError, "threads:"),
+])
+def test_errors_name_the_argument(calc, call, arguments, error, words):
+    with pytest.raises(error) as raised:
+        getattr(calc, call)(**arguments)
+    assert words in str(raised.value)
+    assert "Unable to cast" not in str(raised.value) and "incompatible" not in str(raised.value)
+
+
+def test_a_row_with_a_lone_surrogate_names_it_in_its_error(calc):
+    many = calc.compute_many(kv=[80, SURROGATE], rectifier=[1, SURROGATE])
+    assert many.error[0] == "" and many.error[1].startswith("kv: '8\\ud800' is not valid text")
+
+
+@pytest.mark.parametrize("threads", [0, 1, 2, 2**63, np.int64(3), None])
+def test_any_whole_number_of_threads_computes_the_same(calc, threads):
+    one = calc.compute_many(kv=[60, 90, 120, 150], rectifier=3, threads=1)
+    many = calc.compute_many(kv=[60, 90, 120, 150], rectifier=3, threads=threads)
+    assert np.array_equal(many.spectrum, one.spectrum) and np.array_equal(many.hvl1_mm_al, one.hvl1_mm_al)
+
+
+@pytest.mark.parametrize("data_dir, error, words", [
+    (DATA_DIR + "\0/elsewhere", ValueError, "NUL"),
+    (os.fsencode(DATA_DIR) + b"\0x", ValueError, "NUL"),
+    ("", ValueError, "data_dir"),
+    (3, TypeError, ""),
+    (DATA_DIR + "\ud800", ValueError, "data_dir"),
+])
+def test_a_data_dir_the_system_cannot_open_is_refused(data_dir, error, words):
+    with pytest.raises(error) as raised:
+        tavolin.Calculator(data_dir=data_dir)
+    assert words in str(raised.value)
+    assert "data_dir" in str(raised.value) or error is TypeError
+
+
+def test_a_data_dir_may_be_bytes_or_a_path(tmp_path):
+    import pathlib
+    for given in [pathlib.Path(DATA_DIR), os.fsencode(DATA_DIR)]:
+        files = tavolin.Calculator(data_dir=given).data_files
+        assert files["Mus2018.dat"]["path"] == os.path.join(DATA_DIR, "Mus2018.dat")
