@@ -67,6 +67,24 @@ BoxTexts DefaultBoxTexts()
     return texts;
 }
 
+double SettingValue(const TubeSettings& s, TextBox box)
+{
+    switch (box) {
+    case TextBox::Text1:
+        return s.kVp;
+    case TextBox::Text2:
+        return s.inherent.thicknessCm / kCmPerMm;
+    case TextBox::Text3:
+    case TextBox::Text4:
+        return ThicknessCm(s.added, *FilterMaterialOf(Field(box).filter)) / kCmPerMm;
+    case TextBox::Text5:
+        return s.angleDeg;
+    case TextBox::Text6:
+        return s.mAs;
+    }
+    return 0;
+}
+
 std::vector<FilterLayer> UserFiltration(const TubeSettings& settings)
 {
     std::vector<FilterLayer> layers{settings.inherent};

@@ -47,24 +47,6 @@ std::string AsciiOr(const std::string& text, double value)
     return plain ? text : FormatShortest(value);
 }
 
-double SettingValue(const TubeSettings& s, TextBox box)
-{
-    switch (box) {
-    case TextBox::Text1:
-        return s.kVp;
-    case TextBox::Text2:
-        return s.inherent.thicknessCm / kCmPerMm;
-    case TextBox::Text3:
-    case TextBox::Text4:
-        return ThicknessCm(s.added, *FilterMaterialOf(Field(box).filter)) / kCmPerMm;
-    case TextBox::Text5:
-        return s.angleDeg;
-    case TextBox::Text6:
-        return s.mAs;
-    }
-    return 0;
-}
-
 // What the numbers of each format are, for its header, a line each.
 std::vector<std::string> ColumnsOf(std::string_view key)
 {

@@ -32,6 +32,10 @@ struct TubeSettings {
     int rectifierType = 1;  // as the option buttons set it
 };
 
+// The value a box's setting took, in the box's unit (the filters in mm): what the calculation
+// used after correction.
+double SettingValue(const TubeSettings& settings, TextBox box);
+
 // The filtration the beam passes: the inherent and the added filters, one layer per material
 // with its total thickness, in the order the materials first appear (MergedByMaterial).
 std::vector<FilterLayer> UserFiltration(const TubeSettings& settings);

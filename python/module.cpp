@@ -10,6 +10,7 @@
 #include <pybind11/stl.h>
 
 #include "calculator.h"
+#include "export.h"
 #include "datalocation.h"
 #include "figuretable.h"
 #include "grid.h"
@@ -171,4 +172,5 @@ PYBIND11_MODULE(_core, m)
                                       spectra);
              });
     RegisterPatientDose(m);
+    RegisterSpectrumExport(m);
 }

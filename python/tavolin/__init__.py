@@ -27,8 +27,11 @@ import os as _os
 
 from . import _core
 from .results import Result, Results
+from . import export as _export
+from .export import formats, beam_quality
 
-__all__ = ["Calculator", "Result", "Results", "Refused", "DataFileError", "backscatter_factor"]
+__all__ = ["Calculator", "Result", "Results", "Refused", "DataFileError", "backscatter_factor", "formats",
+           "beam_quality"]
 __version__ = _core.version
 
 DataFileError = _core.DataFileError
@@ -127,7 +130,7 @@ class Calculator:
         values = self._core.compute(kv, angle, inherent, al, cu, mas, rectifier, measured, unit)
         pending = values.pop("quality")
         values["error"] = ""
-        return Result(values, pending)
+        return Result(values, pending, self)
 
     def compute_many(self, *, kv=100, angle=12, inherent=2.5, al=0, cu=0, mas=1, rectifier="constant",
                      measured=None, unit="C/kg", threads=None, spectra=True):
@@ -147,7 +150,10 @@ class Calculator:
         return forwarded
 
     # The room calibration and the entrance dose, on the same data files.
-    for _name in ("fit_filtration", "room_output_table", "qa_comparison", "patient_dose", "exam_table"):
+    # The spectrum's exports and the beam quality of a spectrum.
+    export = _export.export
+    for _name in ("fit_filtration", "room_output_table", "qa_comparison", "patient_dose", "exam_table",
+                  "beam_quality"):
         locals()[_name] = _forward(_name)
     del _forward, _name
 

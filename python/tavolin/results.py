@@ -51,11 +51,18 @@ class Result:
     A Result pickles (the beam quality is computed first), so it can be sent to another process.
     """
 
-    __slots__ = ("_values", "_pending")
+    __slots__ = ("_values", "_pending", "_calculator")
 
-    def __init__(self, values, pending=None):
+    def __init__(self, values, pending=None, calculator=None):
         self._values = values
         self._pending = pending
+        self._calculator = calculator
+
+    def export(self, format, path=None):
+        if self._calculator is None:
+            raise ValueError("this Result does not know its Calculator (a row of compute_many, or unpickled): "
+                             "use calculator.export(result, format, path)")
+        return self._calculator.export(self, format, path)
 
     def _quality(self, name):
         if self._pending is not None:
@@ -88,6 +95,7 @@ class Result:
             values["spectrum"] = _read_only(values["spectrum"])
         self._values = values
         self._pending = None
+        self._calculator = None
 
     def __repr__(self):
         labels = self._values["labels"]

@@ -75,6 +75,11 @@ TEST(FilterMaterials, TheBoxesBecomeTheInherentAndAddedLayers)
     EXPECT_NEAR(s.added[0].thicknessCm, 0.2, 1e-15) << s.added[0].thicknessCm;
     EXPECT_EQ(s.added[1].material, FilterMaterial::Copper);
     EXPECT_NEAR(s.added[1].thicknessCm, 0.03, 1e-15) << s.added[1].thicknessCm;
+    // The boxes' values as the calculation used them, in the boxes' units.
+    EXPECT_EQ(SettingValue(s, TextBox::Text2), 1);
+    EXPECT_NEAR(SettingValue(s, TextBox::Text3), 2, 1e-14) << SettingValue(s, TextBox::Text3);
+    EXPECT_NEAR(SettingValue(s, TextBox::Text4), 0.3, 1e-14) << SettingValue(s, TextBox::Text4);
+    EXPECT_EQ(SettingValue(s, TextBox::Text1), 100);
     const std::vector<FilterLayer> user = UserFiltration(s);
     ASSERT_EQ(user.size(), 2u);
     EXPECT_EQ(user[0].thicknessCm, s.inherent.thicknessCm + s.added[0].thicknessCm);

@@ -20,8 +20,10 @@
 #include "inputtable.h"
 #include "jsontext.h"
 #include "resultformat.h"
+#include "sha256.h"
 #include "spectrumcsv.h"
 #include "textnumber.h"
+#include "version.h"
 
 #define TAVOLIN_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
@@ -267,3 +269,13 @@ TAVOLIN_EXPORT(tavolin_default_texts) const char* tavolin_default_texts()
         j += std::string(k ? "," : "") + "\"" + BoxName(static_cast<TextBox>(k)) + "\":" + Json(texts[k]);
     return Return(j + "}");
 }
+
+// The SHA-256 of a data file's bytes as 64 hex digits, as tavolin-calc's JSON names the files
+// it read: the page's print record gives it for the files in use.
+TAVOLIN_EXPORT(tavolin_sha256) const char* tavolin_sha256(const char* data, std::size_t size)
+{
+    return Return(Sha256Hex(View(data, size)));
+}
+
+// The program's version.
+TAVOLIN_EXPORT(tavolin_version) const char* tavolin_version() { return Return(kVersion); }
