@@ -124,7 +124,8 @@ bool RowOptions(const std::map<std::string, std::size_t>& columns, const CsvReco
             }
         } else if (name == "unit") {
             if (!Trim(v).empty() && !ParseUnit(Trim(v), o.inputs.unit)) {
-                error = Message(MessageCode::RowBadUnit, {Arg("line", line), QuotedArg("text", v)});
+                error = Message(MessageCode::RowBadUnit,
+                                {Arg("line", line), Arg("units", MeasuredUnitNames(", ")), QuotedArg("text", v)});
                 return false;
             }
         }

@@ -84,8 +84,8 @@ const std::vector<MessageText> kMessages{
      "line {line}: {count} columns where the header has {expected}"},
     {C::RowBadRectifier, "row_bad_rectifier", "{line} 行目: rectifier は 1, 2, 3 のいずれかです: {text}",
      "line {line}: rectifier is 1, 2 or 3: {text}"},
-    {C::RowBadUnit, "row_bad_unit", "{line} 行目: unit は C/kg, R, Gy のいずれかです: {text}",
-     "line {line}: unit is C/kg, R or Gy: {text}"},
+    {C::RowBadUnit, "row_bad_unit", "{line} 行目: unit は {units} のいずれかです: {text}",
+     "line {line}: unit is one of {units}: {text}"},
     {C::ExportFailed, "export_failed", "{reason}", "the spectrum file was not written: {reason}"},
 
     {C::DataFileCannotLoad, "data_file_cannot_load", "データファイル \"{file}\" を読み込めません。",
