@@ -30,6 +30,7 @@
 #include "spectrumchart.h"
 #include "spectrumfiles.h"
 #include "tabstops.h"
+#include "tooltips.h"
 #include "twips.h"
 #include "widgetlook.h"
 #include "windowplacement.h"
@@ -246,7 +247,7 @@ void Form2::BuildChartAndButtons()
 
     Command2 = MakeButton(this, "Command2", QStringLiteral("END"), TwipsRect(13560, 10680, 1095, 465),
                           m1425, kButtonYellow);
-    Command2->setToolTip(QStringLiteral("  -- bye -- "));
+    Command2->setToolTip(FromUtf8(StaticToolTipOf("Command2")));
 }
 
 void Form2::BuildResults()
@@ -421,7 +422,7 @@ bool Form2::Load(const FoundDataFiles& found)
     module1_.AdoptDataFiles(found.files);
     const auto path = [](const DataFileLocation& f) { return f.path ? f.path->string() : f.name; };
     model_.Start({path(found.attenuation), path(found.output), path(found.output),
-                  IsShippedOutputTable(found.output.sha256)});
+                  IsShippedOutputTable(found.files.output)});
     // The first stop of the Tab order has the focus when the window first shows.
     Picture3->setFocus(Qt::OtherFocusReason);
     return true;
