@@ -10,18 +10,20 @@ void Module1::AdoptDataFiles(const DataFileSet& files) { Tables = files; }
 
 bool Module1::AcceptMeasuredExposure(std::string_view text, MeasuredUnit unit)
 {
-    if (const auto exposure = MeasuredExposure(text, unit)) {
-        ExposureSource = 1;
-        ExposureAt1m = *exposure;
-        return true;
-    }
-    ExposureSource = 2;
-    return false;
+    // The dialog's rule is that of an OK's inputs.
+    OkInputs in;
+    in.exposureAt1m = ExposureAt1m;
+    in.measured = std::string(text);
+    in.unit = unit;
+    const bool accepted = in.AcceptMeasured();
+    ExposureSource = in.exposureSource;
+    ExposureAt1m = in.exposureAt1m;
+    return accepted;
 }
 
 void Module1::Refuse(const Refusal& refusal)
 {
-    form_.ShowWarning(refusal.message);
+    form_.ShowWarning(refusal.message.Japanese());
     BlankResults();
 }
 
@@ -44,7 +46,7 @@ TubeSettings ReadInputs(Window& form, int rectifierType)
 {
     CorrectedInputs in = CorrectInputs(BoxTextsOf(form), rectifierType);
     for (const InputCorrection& c : in.corrections) {
-        form.ShowWarning(c.warning);
+        form.ShowWarning(c.warning.Japanese());
         form.SetText(c.box, c.text);
     }
     return in.settings;
