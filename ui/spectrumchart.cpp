@@ -26,6 +26,7 @@ constexpr double kBottom = 2100;
 const QColor kBlack(0, 0, 0);
 const QColor kGrey(128, 128, 128);
 const QColor kRed(255, 0, 0);
+const QColor kBlue(0, 0, 255);  // a spectrum read from a file
 
 QPen CosmeticPen(const QColor& colour, int widthDevicePixels)
 {
@@ -119,15 +120,19 @@ const QImage& SpectrumChart::Image()
     return image_;
 }
 
-void SpectrumChart::PlotSpectrum(const Grid& spectrum, double peak)
+void SpectrumChart::PlotSpectrum(const Grid& spectrum, double peak) { Plot({spectrum, peak, false}); }
+
+void SpectrumChart::PlotImportedSpectrum(const Grid& spectrum, double peak) { Plot({spectrum, peak, true}); }
+
+void SpectrumChart::Plot(const Curve& curve)
 {
     // Without a positive finite peak the curve has no scale; the core refuses such a
     // spectrum before plotting, so nothing is drawn here either.
-    if (!(peak > 0) || !std::isfinite(peak))
+    if (!(curve.peak > 0) || !std::isfinite(curve.peak))
         return;
     if (NeedsRender())
         Render();
-    curves_.push_back({spectrum, peak});
+    curves_.push_back(curve);
     PaintCurve(curves_.back());
     update();
 }
@@ -171,7 +176,7 @@ void SpectrumChart::PaintCurve(const Curve& curve)
         const double y = kBottom - 2000 * (curve.spectrum[i] / curve.peak);
         line << ToDevice(kLeft + 15.0 * (i - 1) + 7.5, y) << ToDevice(kLeft + 15.0 * i + 7.5, y);
     }
-    p.setPen(CosmeticPen(kRed, 2));
+    p.setPen(CosmeticPen(curve.imported ? kBlue : kRed, 2));
     p.drawPolyline(line);
 
     // The frame again, so that the curve does not cover it.
