@@ -28,6 +28,7 @@ class QRadioButton;
 namespace tavolin {
 
 class BeamQualityDialog;
+class EntranceDoseDialog;
 class Form9;
 class PushButton;
 class SpectrumChart;
@@ -76,6 +77,7 @@ public:
     Form9* MeasuredExposureDialog() const { return form9_.get(); }
     // The beam quality dialog, or null before its first opening.
     BeamQualityDialog* QualityDialog() const { return beamQuality_; }
+    EntranceDoseDialog* DoseDialog() const { return entranceDose_; }
 
 
     // Selects "平均的出力データを利用" from code, with the same effect as its click.
@@ -160,6 +162,7 @@ public:
     QAction* ExportSpectrumAction;  // enabled with SaveCsvAction
     QAction* SaveImageAction;
     QAction* BeamQualityAction;
+    QAction* EntranceDoseAction;
     // Draws a spectrum file over the chart and shows its beam quality; always enabled.
     QAction* ImportSpectrumAction;
     // Copies the five results as shown, with captions and units, for a spreadsheet: Ctrl+C
@@ -180,6 +183,7 @@ private:
     void ImportSpectrum();
     void SaveChartAsImage();
     void ShowBeamQuality();
+    void ShowEntranceDose();
     void CopyResults();
     Form9& Dialog9();
     QWidget* ControlWidget(Control control);
@@ -199,6 +203,7 @@ private:
     OpenFileNameFunction openFileName_;
     // A child window of this one, deleted with it.
     BeamQualityDialog* beamQuality_ = nullptr;
+    EntranceDoseDialog* entranceDose_ = nullptr;
 };
 
 }  // namespace tavolin

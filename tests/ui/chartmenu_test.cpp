@@ -35,12 +35,12 @@ namespace {
 
 const QStringList kEntries{QStringLiteral("スペクトルをCSVで保存…"), QStringLiteral("スペクトルを書き出す…"),
                            QStringLiteral("グラフを画像で保存…"), QStringLiteral("線質情報…"),
-                           QStringLiteral("スペクトルを読み込んで重ねる…")};
+                           QStringLiteral("入射表面線量…"), QStringLiteral("スペクトルを読み込んで重ねる…")};
 
 // The entries that work on the spectrum of the OK in force, in the menu's order.
 QList<QAction*> MenuActions(const Form2& f)
 {
-    return {f.SaveCsvAction, f.ExportSpectrumAction, f.SaveImageAction, f.BeamQualityAction};
+    return {f.SaveCsvAction, f.ExportSpectrumAction, f.SaveImageAction, f.BeamQualityAction, f.EntranceDoseAction};
 }
 
 QList<QAction*> AllMenuActions(const Form2& f) { return MenuActions(f) << f.ImportSpectrumAction; }
@@ -261,7 +261,7 @@ private Q_SLOTS:
         }
         QVERIFY(opened);
         QCOMPARE(seen, kEntries);
-        QCOMPARE(enabled, (QList<bool>{true, true, true, true, true}));
+        QCOMPARE(enabled, (QList<bool>{true, true, true, true, true, true}));
     }
 
     void csvHoldsTheSpectrum_data()
