@@ -31,6 +31,7 @@
 #include "spectrumexport.h"
 #include "spectrumfiles.h"
 #include "tabstops.h"
+#include "tooltips.h"
 #include "twips.h"
 #include "widgetlook.h"
 #include "windowplacement.h"
@@ -60,12 +61,12 @@ QString SaveFailedText(const QString& path, const QString& reason)
 
 }  // namespace
 
-Form2::Form2()
+Form2::Form2(WindowCallRecord* recorder)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
-      module1_(*this),
-      model_(module1_, *this),
+      module1_(recorder ? static_cast<Window&>(*recorder) : *this),
+      model_(module1_, recorder ? static_cast<Window&>(*recorder) : *this),
       warning_([this](const QString& text) { ShowWarningBox(this, text); }),
       startupError_([](const QString& text) { ShowStartupErrorBox(text); }),
       end_([] { QCoreApplication::exit(0); }),
@@ -140,6 +141,8 @@ Form2::Form2()
     // opens the dialog again.
     connect(Option4, &QAbstractButton::clicked, this, [this] { model_.ClickMeasured(); });
 
+    if (recorder)
+        recorder->SetInner(this);
     model_.Build();
     new WindowPlacement(this);
 }
@@ -266,7 +269,7 @@ void Form2::BuildChartAndButtons()
 
     Command2 = MakeButton(this, "Command2", QStringLiteral("END"), TwipsRect(13560, 10680, 1095, 465),
                           m1425, kButtonYellow);
-    Command2->setToolTip(QStringLiteral("  -- bye -- "));
+    Command2->setToolTip(FromUtf8(StaticToolTipOf("Command2")));
 }
 
 void Form2::BuildResults()
@@ -366,10 +369,6 @@ void Form2::BuildChartMenu()
     connect(ImportSpectrumAction, &QAction::triggered, this, [this] { ImportSpectrum(); });
     connect(SaveImageAction, &QAction::triggered, this, [this] { SaveChartAsImage(); });
     connect(BeamQualityAction, &QAction::triggered, this, [this] { ShowBeamQuality(); });
-    // The entrance dose is of the same spectrum as the beam quality: enabled when it is.
-    EntranceDoseAction->setEnabled(BeamQualityAction->isEnabled());
-    connect(BeamQualityAction, &QAction::changed, this,
-            [this] { EntranceDoseAction->setEnabled(BeamQualityAction->isEnabled()); });
     connect(EntranceDoseAction, &QAction::triggered, this, [this] { ShowEntranceDose(); });
 }
 
@@ -488,8 +487,8 @@ bool Form2::Load(const FoundDataFiles& found)
     }
     module1_.AdoptDataFiles(found.files);
     const auto path = [](const DataFileLocation& f) { return f.path ? f.path->string() : f.name; };
-    model_.Start({path(found.attenuation), path(found.output), IsShippedOutputTable(found.output.sha256),
-                  found.attenuation.sha256, found.output.sha256});
+    model_.Start({path(found.attenuation), path(found.output), path(found.output),
+                  IsShippedOutputTable(found.output.sha256), found.attenuation.sha256, found.output.sha256});
     // The first stop of the Tab order has the focus when the window first shows.
     Picture3->setFocus(Qt::OtherFocusReason);
     return true;
@@ -624,6 +623,7 @@ QWidget* Form2::ControlWidget(Control control)
     case Control::SaveCsv:
     case Control::SaveImage:
     case Control::BeamQuality:
+    case Control::EntranceDose:
         break;
     }
     return nullptr;
@@ -638,6 +638,8 @@ QAction* Form2::ControlAction(Control control) const
         return SaveImageAction;
     case Control::BeamQuality:
         return BeamQualityAction;
+    case Control::EntranceDose:
+        return EntranceDoseAction;
     default:
         return nullptr;
     }

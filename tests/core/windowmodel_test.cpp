@@ -58,7 +58,8 @@ struct Loaded {
     {
         LoadShippedData(module1);
         model.Build();
-        model.Start({"a/Mus2018.dat", "a/default-output.op", true, "sha-of-attenuation", "sha-of-output"});
+        model.Start({"a/Mus2018.dat", "a/default-output.op", "a/default-output.op", true, "sha-of-attenuation",
+                     "sha-of-output"});
     }
 };
 
@@ -101,7 +102,7 @@ TEST(MainWindowModel, ImportedSpectrumIsDrawnWithItsBeamQuality)
     MainWindowModel model{module1, window};
     LoadShippedData(module1);
     model.Build();
-    model.Start({"a/Mus2018.dat", "a/default-output.op", true, "", ""});
+    model.Start({"a/Mus2018.dat", "a/default-output.op", "a/default-output.op", true, "", ""});
 
     // Two points half a bin apart: two slots, a quarter and three quarters of the photons.
     const auto view = model.ImportSpectrum("# measured\n40 1\n40.5 3\n", "beam.txt");
