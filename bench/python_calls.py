@@ -6,9 +6,12 @@
 
 1. Calculator.compute() at constant potential 100 kV (the defaults) and single-phase 150 kV,
    against the calculation alone (the same computation timed in C++, in the same process, without
-   reading the arguments or making the Result), as medians of --repeat runs of --calls calls; and
+   reading the arguments or making the Result), timed in turn --repeat times over --calls calls
+   (medians, and the median of the pairs' ratios); and
    the same call with the beam quality read (r.hvl1_mm_al), which computes it.
-2. compute_many(..., spectra=False) over --rows rows (kV and Al varying row by row), run in a
+2. How soon Ctrl+C stops compute_many: SIGINT to a child computing a long batch, on one thread
+   and on every core, and the time until its KeyboardInterrupt (medians of 5).
+3. compute_many(..., spectra=False) over --rows rows (kV and Al varying row by row), run in a
    fresh interpreter so that its peak resident memory (ru_maxrss) is its own; the interpreter
    with numpy and tavolin imported is given for comparison.
 """
@@ -16,6 +19,7 @@
 import argparse
 import json
 import os
+import signal
 import statistics
 import subprocess
 import sys
@@ -42,13 +46,42 @@ print(json.dumps(dict(base=base, peak=resource.getrusage(resource.RUSAGE_SELF).r
 """
 
 
-def per_call(run, calls, repeat):
-    times = []
-    for _ in range(repeat):
-        start = time.perf_counter()
-        run(calls)
-        times.append((time.perf_counter() - start) / calls)
-    return statistics.median(times)
+INTERRUPTED = """
+import sys, time, numpy as np, tavolin
+calc = tavolin.Calculator()
+print("started", flush=True)
+try:
+    calc.compute_many(kv=np.full(200000, 150), rectifier=3, threads=int(sys.argv[1]), spectra=False)
+    print("finished")
+except KeyboardInterrupt:
+    print("interrupted", time.monotonic())
+"""
+
+
+def interrupt_latency(threads):
+    """Seconds from SIGINT to KeyboardInterrupt in a child computing a batch on `threads` threads."""
+    child = subprocess.Popen([sys.executable, "-c", INTERRUPTED, str(threads)], stdout=subprocess.PIPE, text=True)
+    assert child.stdout.readline().strip() == "started"
+    time.sleep(0.5)
+    sent = time.monotonic()
+    child.send_signal(signal.SIGINT)
+    word, at = child.communicate(timeout=120)[0].split()
+    assert word == "interrupted"
+    return float(at) - sent
+
+
+def seconds_per_call(run, calls):
+    start = time.perf_counter()
+    run(calls)
+    return (time.perf_counter() - start) / calls
+
+
+def paired(alone, call, calls, repeat):
+    """Median seconds per call of `alone` and `call`, timed in turn, and the median of their ratios
+    pair by pair, which stays meaningful when the machine's speed drifts (other work on it)."""
+    pairs = [(seconds_per_call(alone, calls), seconds_per_call(call, calls)) for _ in range(repeat)]
+    return (statistics.median(p[0] for p in pairs), statistics.median(p[1] for p in pairs),
+            statistics.median(p[1] / p[0] for p in pairs))
 
 
 def main():
@@ -69,13 +102,17 @@ def main():
             for _ in range(n):
                 calc.compute(**case).hvl1_mm_al
 
-        alone = per_call(lambda n: calc._core.time_calculation(*values, n, False), args.calls, args.repeat)
-        alone_quality = per_call(lambda n: calc._core.time_calculation(*values, n, True), args.calls, args.repeat)
-        call = per_call(calls, args.calls, args.repeat)
-        call_quality = per_call(calls_with_quality, args.calls, args.repeat)
+        alone, call, ratio = paired(lambda n: calc._core.time_calculation(*values, n, False), calls, args.calls,
+                                    args.repeat)
+        alone_quality, call_quality, ratio_quality = paired(
+            lambda n: calc._core.time_calculation(*values, n, True), calls_with_quality, args.calls, args.repeat)
         print(f"{name}: calculation {1e6 * alone:7.1f} us, compute() {1e6 * call:7.1f} us "
-              f"({call / alone:4.2f}x); with the beam quality {1e6 * alone_quality:7.1f} us, "
-              f"compute().hvl1_mm_al {1e6 * call_quality:7.1f} us ({call_quality / alone_quality:4.2f}x)")
+              f"({ratio:4.2f}x); with the beam quality {1e6 * alone_quality:7.1f} us, "
+              f"compute().hvl1_mm_al {1e6 * call_quality:7.1f} us ({ratio_quality:4.2f}x)")
+
+    for threads in (1, 0):
+        latency = statistics.median(interrupt_latency(threads) for _ in range(5))
+        print(f"Ctrl+C to KeyboardInterrupt, threads={threads}: {1e3 * latency:5.0f} ms")
 
     for rows in (0, args.rows):
         done = subprocess.run([sys.executable, "-c", BATCH, str(rows)], capture_output=True, text=True, check=True,

@@ -23,16 +23,17 @@ struct PatientInputField {
     std::string_view ja;
     std::string_view en;
     std::string_view unit;
+    std::string_view defaultText;  // what a dialog's box holds when it first opens
 };
 
 inline constexpr std::array<PatientInputField, 7> kPatientInputFields{{
-    {"fsd", "焦点－皮膚間距離", "focus-skin distance", "cm"},
-    {"fdd", "焦点－受像面間距離", "focus-detector distance", "cm"},
-    {"thickness", "患者の厚さ", "patient thickness", "cm"},
-    {"field_w", "照射野の幅", "field width", "cm"},
-    {"field_h", "照射野の高さ", "field height", "cm"},
-    {"field_at", "照射野を測った焦点からの距離（空欄: 皮膚面）", "focus distance of the field size (empty: at the skin)", "cm"},
-    {"hvl1", "実測の第1半価層（空欄: モデルの値）", "measured HVL1 (empty: the model's)", "mmAl"},
+    {"fsd", "焦点－皮膚間距離", "focus-skin distance", "cm", "100"},
+    {"fdd", "焦点－受像面間距離", "focus-detector distance", "cm", ""},
+    {"thickness", "患者の厚さ", "patient thickness", "cm", ""},
+    {"field_w", "照射野の幅", "field width", "cm", "20"},
+    {"field_h", "照射野の高さ", "field height", "cm", "20"},
+    {"field_at", "照射野を測った焦点からの距離（空欄: 皮膚面）", "focus distance of the field size (empty: at the skin)", "cm", ""},
+    {"hvl1", "実測の第1半価層（空欄: モデルの値）", "measured HVL1 (empty: the model's)", "mmAl", ""},
 }};
 
 // The figures the entrance dose gives, in the order shown.

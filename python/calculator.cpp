@@ -129,7 +129,7 @@ py::array_t<double> ReadOnlySpectrum(const Grid& grid)
 {
     py::array_t<double> a(kBinCount);
     std::copy(grid.begin() + 1, grid.end(), a.mutable_data());
-    a.attr("flags").attr("writeable") = false;
+    py::detail::array_proxy(a.ptr())->flags &= ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
     return a;
 }
 
@@ -186,12 +186,12 @@ OkOutcome Calculator::ComputeOutcome(const CalculatorArguments& arguments) const
     const auto list = ArgumentList(arguments);
     for (std::size_t a = 0; a < kArgumentCount; ++a)
         ReadArgument(a, list[a], in);
-    OkOutcome o;
-    {
+    in.AcceptMeasured();
+    // Made in place: an outcome holds several spectra, which a copy would move about.
+    const OkOutcome o = [&] {
         const py::gil_scoped_release release;
-        in.AcceptMeasured();
-        o = ComputeOk(in, *tables_);
-    }
+        return ComputeOk(in, *tables_);
+    }();
     if (!o.Computed())
         RaiseRefused(o);
     return o;
@@ -203,12 +203,12 @@ py::dict Calculator::Compute(const CalculatorArguments& arguments) const
     const auto list = ArgumentList(arguments);
     for (std::size_t a = 0; a < kArgumentCount; ++a)
         ReadArgument(a, list[a], in);
-    OkOutcome o;
-    {
+    in.AcceptMeasured();
+    // Made in place: an outcome holds several spectra, which a copy would move about.
+    const OkOutcome o = [&] {
         const py::gil_scoped_release release;
-        in.AcceptMeasured();
-        o = ComputeOk(in, *tables_, nullptr, false);
-    }
+        return ComputeOk(in, *tables_, nullptr, false);
+    }();
     if (!o.Computed())
         RaiseRefused(o);
 

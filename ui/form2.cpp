@@ -20,6 +20,7 @@
 #include "appicon.h"
 #include "beamquality.h"
 #include "beamqualitydialog.h"
+#include "entrancedosedialog.h"
 #include "datalocation.h"
 #include "fonts.h"
 #include "form9.h"
@@ -331,12 +332,18 @@ void Form2::BuildChartMenu()
     SaveCsvAction = new QAction(QStringLiteral("スペクトルをCSVで保存…"), Picture3);
     SaveImageAction = new QAction(QStringLiteral("グラフを画像で保存…"), Picture3);
     BeamQualityAction = new QAction(QStringLiteral("線質情報…"), Picture3);
-    Picture3->addActions({SaveCsvAction, SaveImageAction, BeamQualityAction});
+    EntranceDoseAction = new QAction(QStringLiteral("入射表面線量…"), Picture3);
+    Picture3->addActions({SaveCsvAction, SaveImageAction, BeamQualityAction, EntranceDoseAction});
     Picture3->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     connect(SaveCsvAction, &QAction::triggered, this, [this] { SaveSpectrumAsCsv(); });
     connect(SaveImageAction, &QAction::triggered, this, [this] { SaveChartAsImage(); });
     connect(BeamQualityAction, &QAction::triggered, this, [this] { ShowBeamQuality(); });
+    // The entrance dose is of the same spectrum as the beam quality: enabled when it is.
+    EntranceDoseAction->setEnabled(BeamQualityAction->isEnabled());
+    connect(BeamQualityAction, &QAction::changed, this,
+            [this] { EntranceDoseAction->setEnabled(BeamQualityAction->isEnabled()); });
+    connect(EntranceDoseAction, &QAction::triggered, this, [this] { ShowEntranceDose(); });
 }
 
 void Form2::SaveSpectrumAsCsv()
@@ -372,6 +379,18 @@ void Form2::ShowBeamQuality()
     if (!beamQuality_)
         beamQuality_ = new BeamQualityDialog(this);
     beamQuality_->Show(view->quality, FromUtf8(view->conditions), FromUtf8(view->dataFiles));
+}
+
+void Form2::ShowEntranceDose()
+{
+    if (!model_.ChartMenuEnabled() || !model_.LastOk())
+        return;
+    if (!entranceDose_) {
+        entranceDose_ = new EntranceDoseDialog(this, [this](const EntranceDoseEntries& entries) {
+            return ComputeEntranceDoseView(model_.LastOk()->from, entries, module1_.Tables);
+        });
+    }
+    entranceDose_->Show();
 }
 
 void Form2::SetTabOrder()

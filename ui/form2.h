@@ -26,6 +26,7 @@ class QRadioButton;
 namespace tavolin {
 
 class BeamQualityDialog;
+class EntranceDoseDialog;
 class Form9;
 class PushButton;
 class SpectrumChart;
@@ -66,6 +67,7 @@ public:
     Form9* MeasuredExposureDialog() const { return form9_.get(); }
     // The beam quality dialog, or null before its first opening.
     BeamQualityDialog* QualityDialog() const { return beamQuality_; }
+    EntranceDoseDialog* DoseDialog() const { return entranceDose_; }
 
 
     // Selects "平均的出力データを利用" from code, with the same effect as its click.
@@ -148,6 +150,7 @@ public:
     QAction* SaveCsvAction;
     QAction* SaveImageAction;
     QAction* BeamQualityAction;
+    QAction* EntranceDoseAction;
     // Copies the five results as shown, with captions and units, for a spreadsheet: Ctrl+C
     // anywhere in the window while no text box has a selection, and each result's menu.
     QAction* CopyResultsAction;
@@ -164,6 +167,7 @@ private:
     void SaveSpectrumAsCsv();
     void SaveChartAsImage();
     void ShowBeamQuality();
+    void ShowEntranceDose();
     void CopyResults();
     Form9& Dialog9();
     QWidget* ControlWidget(Control control);
@@ -181,6 +185,7 @@ private:
     FileNameFunction fileName_;
     // A child window of this one, deleted with it.
     BeamQualityDialog* beamQuality_ = nullptr;
+    EntranceDoseDialog* entranceDose_ = nullptr;
 };
 
 }  // namespace tavolin

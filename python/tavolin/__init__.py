@@ -23,20 +23,44 @@ Every value is read as the window reads the text typed into its box: a str as it
 Corrections the window makes (30..150 kV, at least 1 mm Al inherent) come back as warnings.
 """
 
-import os as _os
+import warnings as _warnings
 
 from . import _core
 from .results import Result, Results
 from . import export as _export
 from .export import formats, beam_quality
 
-__all__ = ["Calculator", "Result", "Results", "Refused", "DataFileError", "backscatter_factor", "formats",
-           "beam_quality"]
+__all__ = ["Calculator", "Result", "Results", "Refused", "DataFileError", "TavolinWarning", "backscatter_factor",
+           "formats", "beam_quality"]
 __version__ = _core.version
 
 DataFileError = _core.DataFileError
 Refused = _core.Refused
 backscatter_factor = _core.backscatter_factor
+
+
+class TavolinWarning(UserWarning):
+    """A warning of the calculation: a limit the window applies (kV held at 150), a text read only in
+    part, a data file taken from the working directory.
+
+    code        a stable name of the warning ("kv_above_maximum"), for a script to act on
+    message     the English text; str() of the warning is "message [code]"
+    message_ja  the Japanese text, as the window shows it
+    rows        for compute_many, the rows it concerns (flat indices in C order, an int64 array);
+                None otherwise
+
+    warnings.simplefilter("error", tavolin.TavolinWarning) turns them into exceptions.
+    """
+
+    def __init__(self, code, message, message_ja="", rows=None):
+        super().__init__(f"{message} [{code}]")
+        self.code = code
+        self.message = message
+        self.message_ja = message_ja
+        self.rows = rows
+
+    def __reduce__(self):
+        return type(self), (self.code, self.message, self.message_ja, self.rows)
 
 _COMPUTE_DOC = """One press of OK in a freshly started window; gives a Result.
 
@@ -112,6 +136,16 @@ class Calculator:
     def __init__(self, data_dir=None):
         self._core = _core.Calculator(data_dir)
         self._data_files = tuple(self._core.data_files)
+        local = [(name, path) for name, path, _, place in self._data_files if place == "working directory"]
+        if local:
+            names = " and ".join(f"{name} ({path})" for name, path in local)
+            names_ja = "、".join(f"{name} ({path})" for name, path in local)
+            _warnings.warn(TavolinWarning(
+                "data_file_from_working_directory",
+                f"{names} read from the working directory, not from the data installed with tavolin; "
+                "give data_dir= to choose the folder",
+                f"作業ディレクトリの {names_ja} を読み込みました（tavolin に付属のデータではありません）"),
+                stacklevel=2)
 
     @property
     def data_files(self):
@@ -161,5 +195,6 @@ class Calculator:
     compute_many.__doc__ = _COMPUTE_MANY_DOC
 
     def __repr__(self):
-        files = ", ".join(f"{name} from the {place} ({path})" for name, path, _, place in self._data_files)
+        files = ", ".join(f"{name} from {place if place == 'data_dir' else 'the ' + place} ({path})"
+                          for name, path, _, place in self._data_files)
         return f"<tavolin.Calculator {files}>"

@@ -64,3 +64,29 @@ def test_a_data_dir_may_be_bytes_or_a_path(tmp_path):
     for given in [pathlib.Path(DATA_DIR), os.fsencode(DATA_DIR)]:
         files = tavolin.Calculator(data_dir=given).data_files
         assert files["Mus2018.dat"]["path"] == os.path.join(DATA_DIR, "Mus2018.dat")
+
+
+def test_the_calculator_says_where_its_data_came_from(tmp_path, monkeypatch):
+    import shutil
+    import warnings
+
+    named = tavolin.Calculator(data_dir=DATA_DIR)
+    assert repr(named) == (f"<tavolin.Calculator Mus2018.dat from data_dir ({DATA_DIR}/Mus2018.dat), "
+                           f"default-output.op from data_dir ({DATA_DIR}/default-output.op)>")
+    assert named.data_places == {"Mus2018.dat": "data_dir", "default-output.op": "data_dir"}
+    monkeypatch.chdir(tmp_path)
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        usual = tavolin.Calculator()
+    assert caught == [] and "working directory" not in repr(usual)
+    shutil.copy(os.path.join(DATA_DIR, "default-output.op"), tmp_path)
+    with pytest.warns(tavolin.TavolinWarning) as caught:
+        local = tavolin.Calculator()
+    assert len(caught) == 1
+    warning = caught[0].message
+    assert warning.code == "data_file_from_working_directory"
+    assert str(tmp_path / "default-output.op") in warning.message and "作業ディレクトリ" in warning.message_ja
+    assert caught[0].filename == __file__
+    assert local.data_places["default-output.op"] == "working directory"
+    assert f"default-output.op from the working directory ({tmp_path / 'default-output.op'})" in repr(local)
+    assert "Mus2018.dat from the " in repr(local) and "working directory" not in repr(local).split(",")[0]

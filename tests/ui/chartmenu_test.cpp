@@ -32,12 +32,12 @@ using namespace tavolin::test;
 
 namespace {
 
-const QStringList kEntries{QStringLiteral("スペクトルをCSVで保存…"),
-                           QStringLiteral("グラフを画像で保存…"), QStringLiteral("線質情報…")};
+const QStringList kEntries{QStringLiteral("スペクトルをCSVで保存…"), QStringLiteral("グラフを画像で保存…"),
+                           QStringLiteral("線質情報…"), QStringLiteral("入射表面線量…")};
 
 QList<QAction*> MenuActions(const Form2& f)
 {
-    return {f.SaveCsvAction, f.SaveImageAction, f.BeamQualityAction};
+    return {f.SaveCsvAction, f.SaveImageAction, f.BeamQualityAction, f.EntranceDoseAction};
 }
 
 // What the name prompt was asked, and the path it answers with.
@@ -254,7 +254,7 @@ private Q_SLOTS:
         }
         QVERIFY(opened);
         QCOMPARE(seen, kEntries);
-        QCOMPARE(enabled, (QList<bool>{true, true, true}));
+        QCOMPARE(enabled, (QList<bool>{true, true, true, true}));
     }
 
     void csvHoldsTheSpectrum_data()

@@ -143,6 +143,23 @@
                 (pointers, lengths) => this.withTable(pointers, lengths, (table) => this.text(this.x.tavolin_results_tsv(table))));
         }
 
+        // The entrance dose of an accepted OK's result (as ok() returns it) for the dialog's
+        // entries, in the order of patientFields().inputs: rows of key, caption, value as shown
+        // and unit, the warnings, the refusal (null when there is a dose) and the OK's inputs.
+        entranceDose(result, rectifierType, exposureSource, entries) {
+            return this.withBytes(boxNames.map((b) => result.texts[b]).concat(entries), (pointers, lengths) =>
+                this.withTable(pointers.slice(0, 6), lengths.slice(0, 6), (table) =>
+                    this.withTable(pointers.slice(6), lengths.slice(6), (entryTable) =>
+                        this.json(this.x.tavolin_entrance_dose(table, rectifierType, exposureSource,
+                            result.exposure_at_1m, entryTable)))));
+        }
+
+        // The entrance-dose dialog's inputs (key, caption, unit, default) and figures (key,
+        // caption, unit) as the calculation names them.
+        patientFields() {
+            return this.json(this.x.tavolin_patient_fields());
+        }
+
         resultFields() {
             return this.json(this.x.tavolin_result_fields());
         }

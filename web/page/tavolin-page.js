@@ -296,7 +296,7 @@
         }
 
         setExtrasEnabled(enabled) {
-            for (const id of ['ShowBeamQuality', 'SaveCsv', 'SaveImage'])
+            for (const id of ['ShowBeamQuality', 'ShowEntranceDose', 'SaveCsv', 'SaveImage'])
                 $(id).disabled = !enabled;
         }
 
@@ -336,6 +336,10 @@
             const beamQuality = $('BeamQuality');
             $('BeamQuality-Close').addEventListener('click', () => beamQuality.close());
             $('ShowBeamQuality').addEventListener('click', () => this.showBeamQuality());
+            const entranceDose = $('EntranceDose');
+            $('EntranceDose-Close').addEventListener('click', () => entranceDose.close());
+            $('EntranceDose-Compute').addEventListener('click', () => this.computeEntranceDose());
+            $('ShowEntranceDose').addEventListener('click', () => this.showEntranceDose());
             $('SaveCsv').addEventListener('click', () => this.saveCsv());
             $('SaveImage').addEventListener('click', () => this.saveImage());
             $('CopyResults').addEventListener('click', () => this.copyResults());
@@ -344,7 +348,7 @@
             document.addEventListener('keydown', (e) => {
                 if (e.key.toLowerCase() !== 'c' || !(e.ctrlKey || e.metaKey) || e.altKey || e.shiftKey || e.defaultPrevented)
                     return;
-                if ($('Form2').hidden || $('Warning').open || $('BeamQuality').open ||
+                if ($('Form2').hidden || $('Warning').open || $('BeamQuality').open || $('EntranceDose').open ||
                     (e.target instanceof Element && e.target.closest('dialog')) || textBoxSelection())
                     return;
                 if (this.resultsText() === null)
@@ -504,6 +508,57 @@
                 $(id).hidden = !text;
             }
             $('BeamQuality').showModal();
+        }
+
+        // The entrance dose of the accepted OK: the dialog's boxes are made once from the
+        // calculation's input table and keep what was typed between openings.
+        showEntranceDose() {
+            if (!this.accepted)
+                return;
+            if (!this.patientFields) {
+                this.patientFields = this.core.patientFields();
+                const inputs = $('EntranceDose-Inputs');
+                for (const f of this.patientFields.inputs) {
+                    const row = inputs.insertRow();
+                    row.insertCell().textContent = f.caption;
+                    const box = document.createElement('input');
+                    box.id = 'EntranceDose-' + f.key;
+                    box.value = f.default;
+                    box.autocomplete = 'off';
+                    box.size = 8;
+                    box.setAttribute('aria-label', f.caption);
+                    box.addEventListener('keydown', (e) => {
+                        if (e.key === 'Enter') {
+                            e.preventDefault();
+                            this.computeEntranceDose();
+                        }
+                    });
+                    row.insertCell().appendChild(box);
+                    row.insertCell().textContent = f.unit;
+                }
+                const figures = $('EntranceDose-Figures');
+                for (const f of this.patientFields.figures) {
+                    const row = figures.insertRow();
+                    const caption = document.createElement('th');
+                    caption.textContent = f.caption;
+                    row.appendChild(caption);
+                    row.insertCell().id = 'EntranceDose-Value-' + f.key;
+                    row.insertCell().textContent = f.unit;
+                }
+            }
+            this.computeEntranceDose();
+            $('EntranceDose').showModal();
+        }
+
+        computeEntranceDose() {
+            const a = this.accepted;
+            const entries = this.patientFields.inputs.map((f) => $('EntranceDose-' + f.key).value);
+            const d = this.core.entranceDose(a.result, a.rectifierType, a.exposureSource, entries);
+            $('EntranceDose-Conditions').textContent = '計算条件\n' + d.conditions;
+            const values = new Map(d.rows.map((r) => [r.key, r.value]));
+            for (const f of this.patientFields.figures)
+                $('EntranceDose-Value-' + f.key).textContent = values.has(f.key) ? values.get(f.key) : '—';
+            $('EntranceDose-Warnings').textContent = [d.refusal].concat(d.warnings).filter((t) => t).join('\n');
         }
 
         saveCsv() {

@@ -17,6 +17,7 @@
 #include "beamquality.h"
 #include "calculation.h"
 #include "datafiles.h"
+#include "entrancedoseview.h"
 #include "inputtable.h"
 #include "jsontext.h"
 #include "resultformat.h"
@@ -279,3 +280,53 @@ TAVOLIN_EXPORT(tavolin_sha256) const char* tavolin_sha256(const char* data, std:
 
 // The program's version.
 TAVOLIN_EXPORT(tavolin_version) const char* tavolin_version() { return Return(kVersion); }
+
+// The entrance-dose dialog's inputs and figures as the core names them: key, caption, unit and
+// the default text of each input; key, caption and unit of each figure.
+TAVOLIN_EXPORT(tavolin_patient_fields) const char* tavolin_patient_fields()
+{
+    std::string j = "{\"inputs\":[";
+    for (std::size_t k = 0; k < kPatientInputFields.size(); ++k) {
+        const PatientInputField& f = kPatientInputFields[k];
+        j += std::string(k ? "," : "") + "{\"key\":" + Json(f.key) + ",\"caption\":" + Json(f.ja) +
+             ",\"unit\":" + Json(f.unit) + ",\"default\":" + Json(f.defaultText) + "}";
+    }
+    j += "],\"figures\":[";
+    for (std::size_t k = 0; k < kPatientFigures.size(); ++k) {
+        const PatientFigure& f = kPatientFigures[k];
+        j += std::string(k ? "," : "") + "{\"key\":" + Json(f.key) + ",\"caption\":" + Json(f.ja) +
+             ",\"unit\":" + Json(f.unit) + "}";
+    }
+    return Return(j + "]}");
+}
+
+// The entrance dose of an accepted OK: `boxes` and the rest as tavolin_ok takes them (the OK's
+// boxes after correction and the exposure at 1 m it used), `entries` (pointer, length) of the
+// dialog's entries in the order of tavolin_patient_fields' inputs. The JSON gives the rows
+// (key, caption, value as shown, unit), the warnings, the refusal (null when there is a dose)
+// and the OK's inputs as a person reads them.
+TAVOLIN_EXPORT(tavolin_entrance_dose)
+const char* tavolin_entrance_dose(const std::uint32_t* boxes, int rectifierType, int exposureSource,
+                                  double exposureAt1m, const std::uint32_t* entries)
+{
+    OkInputs request;
+    request.texts = ReadBoxes(boxes);
+    request.rectifierType = rectifierType;
+    request.exposureSource = exposureSource;
+    request.exposureAt1m = exposureAt1m;
+    EntranceDoseEntries e;
+    for (std::size_t k = 0; k < e.size(); ++k)
+        e[k] = std::string(
+            View(reinterpret_cast<const char*>(static_cast<std::uintptr_t>(entries[2 * k])), entries[2 * k + 1]));
+    const EntranceDoseView v = ComputeEntranceDoseView(request, e, tables);
+    std::string j = "{\"rows\":[";
+    for (std::size_t k = 0; k < v.rows.size(); ++k)
+        j += std::string(k ? "," : "") + "{\"key\":" + Json(v.rows[k].key) + ",\"caption\":" +
+             Json(v.rows[k].caption) + ",\"value\":" + Json(v.rows[k].value) + ",\"unit\":" + Json(v.rows[k].unit) + "}";
+    j += "],\"warnings\":[";
+    for (std::size_t k = 0; k < v.warnings.size(); ++k)
+        j += (k ? "," : "") + Json(v.warnings[k]);
+    j += "],\"refusal\":" + (v.refusal.empty() ? std::string("null") : Json(v.refusal)) +
+         ",\"conditions\":" + Json(v.conditions) + "}";
+    return Return(std::move(j));
+}

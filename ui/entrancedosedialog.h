@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <functional>
+
+#include <QDialog>
+
+#include "entrancedoseview.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tavolin {
+
+// "入射表面線量": the entrance surface air kerma and dose of the spectrum on the chart, for a
+// focus-skin distance, a field size and, if measured, the HVL1. Window-modal to the main window,
+// like the beam-quality dialog, so the OK it describes cannot change while it is open. It draws
+// what `compute` gives for its entries and computes nothing itself.
+class EntranceDoseDialog : public QDialog {
+public:
+    using Compute = std::function<EntranceDoseView(const EntranceDoseEntries&)>;
+
+    EntranceDoseDialog(QWidget* parent, Compute compute);
+
+    // Opens the dialog with the entries as last left and the figures for them.
+    void Show();
+
+    // Recomputes with the entries as they stand.
+    void Recompute();
+
+    std::array<QLineEdit*, kPatientInputFields.size()> Entries{};
+    std::array<QLabel*, kPatientFigures.size()> Values{};
+    QLabel* ConditionsText;
+    QLabel* WarningsText;
+    QPushButton* ComputeButton;
+
+private:
+    Compute compute_;
+};
+
+}  // namespace tavolin
