@@ -52,6 +52,9 @@ BoxTexts DefaultBoxTexts()
 
 double SettingValue(const TubeSettings& s, TextBox box)
 {
+    // An added filter's box, whatever its material: that material's added thickness.
+    if (const auto material = FilterMaterialOf(Field(box).filter))
+        return ThicknessCm(s.added, *material) / kCmPerMm;
     switch (box) {
     case TextBox::Text1:
         return s.kVp;
@@ -59,7 +62,7 @@ double SettingValue(const TubeSettings& s, TextBox box)
         return s.inherent.thicknessCm / kCmPerMm;
     case TextBox::Text3:
     case TextBox::Text4:
-        return ThicknessCm(s.added, *FilterMaterialOf(Field(box).filter)) / kCmPerMm;
+        break;  // added filters, above
     case TextBox::Text5:
         return s.angleDeg;
     case TextBox::Text6:

@@ -70,6 +70,11 @@ inline constexpr std::array<InputField, kTextBoxCount> kInputFields{{
     {TextBox::Text6, "mas", "1", "mAs", "管電流・時間 積", "管電流・時間積"},
 }};
 
+// The order in which the window writes the defaults into the boxes at start-up and on reset;
+// a new box goes at the end.
+inline constexpr std::array<TextBox, kTextBoxCount> kDefaultsOrder{TextBox::Text1, TextBox::Text6, TextBox::Text2,
+                                                                 TextBox::Text3, TextBox::Text4, TextBox::Text5};
+
 // The input field of a box.
 constexpr const InputField& Field(TextBox box)
 {

@@ -45,8 +45,7 @@ void MainWindowModel::DataFilesChanged(const DataFilesInUse& files)
 void MainWindowModel::ApplyDefaults()
 {
     // In the window's order, which differs from the input table's.
-    for (TextBox box : {TextBox::Text1, TextBox::Text6, TextBox::Text2, TextBox::Text3, TextBox::Text4,
-                        TextBox::Text5})
+    for (TextBox box : kDefaultsOrder)
         window_.SetText(box, DefaultText(box));
     window_.SetChecked(Control::Option7);
     module1_.RectifierType = 1;

@@ -19,7 +19,7 @@ TEST(FilterMaterials, EachNamesItsOwnColumnOfTheAttenuationFile)
         EXPECT_EQ(FilterMaterialOf(m.symbol), m.material) << m.symbol;
         EXPECT_EQ(&MaterialOf(m.material), &m) << m.symbol;
     }
-    EXPECT_FALSE(FilterMaterialOf("Sn"));
+    EXPECT_FALSE(FilterMaterialOf("al"));
     EXPECT_FALSE(FilterMaterialOf(""));
     // Every added filter's box names a material the data holds.
     int boxes = 0;
