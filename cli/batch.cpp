@@ -99,7 +99,7 @@ bool RowOptions(const std::map<std::string, std::size_t>& columns, const CsvReco
             }
         } else if (name == "unit") {
             if (!Trim(v).empty() && !ParseUnit(Trim(v), o.inputs.unit)) {
-                error = "unit は C/kg, R, Gy のいずれかです: \"" + v + "\"";
+                error = "unit は " + MeasuredUnitNames(", ") + " のいずれかです: \"" + v + "\"";
                 return false;
             }
         }
