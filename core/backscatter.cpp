@@ -41,11 +41,11 @@ BackscatterFactor ComputeBackscatter(double kVp, double hvl1MmAl, double fieldSi
     const double maxSide = kBackscatterFits.back().sideCm;
     double side = fieldSideCm;
     if (!(side >= minSide)) {
-        out.warnings.push_back("照射野の一辺 " + FormatShortest(fieldSideCm) +
+        out.warnings.push_back("照射野の一辺 " + FormatShortest(std::round(fieldSideCm * 10) / 10) +
                                " cm は後方散乱係数の表の範囲（5〜35 cm）より小さいため、5 cm の値を使います。");
         side = minSide;
     } else if (side > maxSide) {
-        out.warnings.push_back("照射野の一辺 " + FormatShortest(fieldSideCm) +
+        out.warnings.push_back("照射野の一辺 " + FormatShortest(std::round(fieldSideCm * 10) / 10) +
                                " cm は後方散乱係数の表の範囲（5〜35 cm）より大きいため、35 cm の値を使います。");
         side = maxSide;
     }

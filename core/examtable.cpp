@@ -204,7 +204,8 @@ std::string ExamReportHtml(const std::vector<ExamResult>& results, const ExamRep
          "th { background: #e8e8e8; font-weight: bold; }\n"
          "td.n { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }\n"
          "tr.above td { background: #fde2e2; }\n"
-         "td.w { font-size: 7.5pt; }\n"
+         "td.w { font-size: 7.5pt; max-width: 45mm; }\n"
+         "td.name, td.r { white-space: nowrap; }\n"
          "p.note { font-size: 7.5pt; margin: 4pt 0 0 0; }\n"
          "</style>\n</head>\n<body>\n<h1>入射表面線量 検査一覧</h1>\n<dl>\n";
     h += "<dt>作成日</dt><dd>" + Html(c.date) + "</dd>\n";
@@ -225,7 +226,7 @@ std::string ExamReportHtml(const std::vector<ExamResult>& results, const ExamRep
     }
     h += "<th>DRL<br>mGy</th><th>DRL 比</th><th>注記</th></tr></thead>\n<tbody>\n";
     for (const ExamResult& r : results) {
-        h += std::string(r.aboveDrl ? "<tr class=\"above\">" : "<tr>") + "<td>" + Html(r.name) + "</td>";
+        h += std::string(r.aboveDrl ? "<tr class=\"above\">" : "<tr>") + "<td class=\"name\">" + Html(r.name) + "</td>";
         const auto& t = r.ok.texts;
         if (!r.dose) {
             h += "<td class=\"n\">" + Html(t[Index(TextBox::Text1)]) + "</td><td class=\"n\">" +
@@ -239,7 +240,7 @@ std::string ExamReportHtml(const std::vector<ExamResult>& results, const ExamRep
         const std::vector<FilterLayer> filtration = UserFiltration(s);
         h += "<td class=\"n\">" + FormatShortest(std::round(ThicknessCm(filtration, FilterMaterial::Aluminium) * 100) / 10) +
              " / " + FormatShortest(std::round(ThicknessCm(filtration, FilterMaterial::Copper) * 100) / 10) + "</td>";
-        h += "<td>" + Html(std::string(kRectifierNames[ModelledRectifierType(s.rectifierType)])) + "</td>";
+        h += "<td class=\"r\">" + Html(std::string(kRectifierNames[ModelledRectifierType(s.rectifierType)])) + "</td>";
         for (const PatientFigure& f : kPatientFigures) {
             if (std::string_view(f.key) == "air_kerma_1m_mgy")
                 continue;
