@@ -1,5 +1,8 @@
 #include "mainwindowmodel.h"
 
+#include <cmath>
+
+#include "figuretable.h"
 #include "module1.h"
 #include "resultformat.h"
 #include "window.h"
@@ -8,7 +11,8 @@ namespace tavolin {
 
 namespace {
 
-constexpr std::array<Control, 3> kChartMenu{Control::SaveCsv, Control::SaveImage, Control::BeamQuality};
+constexpr std::array<Control, 4> kChartMenu{Control::SaveCsv, Control::SaveImage, Control::BeamQuality,
+                                           Control::EntranceDose};
 
 }  // namespace
 
@@ -17,10 +21,11 @@ MainWindowModel::MainWindowModel(Module1& module1, Window& window)
 {
 }
 
-void MainWindowModel::Build()
+void MainWindowModel::Build(ChartMenu menu)
 {
-    window_.SetToolTip(Control::Picture3,
-                       "右クリックで、スペクトルの CSV 保存、グラフの画像保存、線質の表示ができます");
+    window_.SetToolTip(Control::Picture3, menu == ChartMenu::ContextMenu
+                                              ? "右クリックで、スペクトルの CSV 保存、グラフの画像保存、線質の表示ができます"
+                                              : "下のボタンで、スペクトルの CSV 保存、グラフの画像保存、線質の表示ができます");
     SetChartMenuEnabled(false);
     ShowExposureAt1m("まだ値がありません");
 }
@@ -36,7 +41,7 @@ void MainWindowModel::DataFilesChanged(const DataFilesInUse& files)
 {
     dataFilesText_ = files.attenuation + "\n" + files.output;
     window_.SetToolTip(Control::Option5,
-                       "出力データ: " + files.output + "\n" +
+                       "出力データ: " + files.outputName + "\n" +
                            (files.outputShipped
                                 ? "（プログラムに同梱の一般的な出力表です。お使いの X 線管の測定値ではありません）"
                                 : "（同梱の表ではなく、ご自身の出力表です）"));
@@ -104,6 +109,9 @@ void MainWindowModel::ClickOk()
     for (const ResultField& f : kResultFields)
         labels_[Index(f.label)] = FormatResult(p.quantities.*f.value);
     lastOk_ = p;
+    lastOkDataFiles_ = dataFilesText_;
+    lastOkMuEnAir_ = module1_.MuEnAir;
+    lastOkMuAl_ = module1_.MuAl;
 }
 
 void MainWindowModel::ClickReset()
@@ -141,6 +149,33 @@ void MainWindowModel::ClickMeasured()
     window_.SetChecked(Control::Option4);
     module1_.ExposureSource = 1;
     dialog_.Open();
+}
+
+bool MainWindowModel::ClickNamed(std::string_view name, std::string_view dialogEntry)
+{
+    if (name == "Command5")
+        ClickOk();
+    else if (name == "Command3")
+        ClickReset();
+    else if (name == "Option7" || name == "Option8" || name == "Option9")
+        ClickRectifier(name[6] - '6');
+    else if (name == "Option5")
+        ClickOutputData();
+    else if (name == "Option4")
+        ClickMeasured();
+    else if (name == "Form9.Option1")
+        DialogUnit(MeasuredUnit::CoulombPerKg);
+    else if (name == "Form9.Option2")
+        DialogUnit(MeasuredUnit::Roentgen);
+    else if (name == "Form9.Option3")
+        DialogUnit(MeasuredUnit::GrayAirKerma);
+    else if (name == "Form9.Command1")
+        DialogOk(dialogEntry);
+    else if (name == "Form9.Command2")
+        DialogCancel();
+    else
+        return false;
+    return true;
 }
 
 void MainWindowModel::DialogUnit(MeasuredUnit unit)
@@ -197,12 +232,25 @@ std::optional<BeamQualityView> MainWindowModel::BeamQualityOfChart()
 {
     if (!chartMenuEnabled_)
         return std::nullopt;
-    const auto quality = ComputeBeamQuality(module1_.Spectrum, module1_.MuEnAir, module1_.MuAl);
+    const auto quality = ComputeBeamQuality(module1_.Spectrum, lastOkMuEnAir_, lastOkMuAl_);
     if (!quality) {
         window_.ShowWarning("このスペクトルからは線質を求められません。");
         return std::nullopt;
     }
-    return BeamQualityView{*quality, lastOk_ ? DescribeConditions(lastOk_->from) : std::string(), dataFilesText_};
+    return BeamQualityView{*quality, lastOk_ ? DescribeConditions(lastOk_->from) : std::string(), lastOkDataFiles_};
+}
+
+}  // namespace tavolin
+
+namespace tavolin {
+
+std::array<std::string, 5> BeamQualityTexts(const BeamQuality& q)
+{
+    const auto text = [](Figure f, std::optional<double> v) {
+        return v && std::isfinite(*v) ? FigureText(FigureOf(f), *v) : std::string("—");
+    };
+    return {text(Figure::Hvl1, q.hvl1MmAl), text(Figure::Hvl2, q.hvl2MmAl), text(Figure::Homogeneity, q.homogeneity),
+            text(Figure::MeanEnergy, q.meanEnergyKeV), text(Figure::EffectiveEnergy, q.effectiveEnergyKeV)};
 }
 
 }  // namespace tavolin

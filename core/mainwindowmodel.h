@@ -20,8 +20,9 @@ class Window;
 // and the tube output file by their paths or names, and whether the output table is the typical
 // one shipped with the program.
 struct DataFilesInUse {
-    std::string attenuation;
-    std::string output;
+    std::string attenuation;  // as the beam-quality view names it
+    std::string output;       // the same
+    std::string outputName;   // as the output option's tool tip names it
     bool outputShipped = true;
 };
 
@@ -33,6 +34,10 @@ struct BeamQualityView {
     std::string conditions;
     std::string dataFiles;
 };
+
+// The beam-quality figures as the view shows them, in the order HVL1, HVL2, homogeneity, mean
+// and effective energy, each in its format of the figure table, "—" for one that does not exist.
+std::array<std::string, 5> BeamQualityTexts(const BeamQuality& quality);
 
 // Everything the main window (Form2) and its measured-exposure dialog decide but do not draw,
 // without a toolkit: which options are checked and what Module1 is told of them, what the chart
@@ -46,13 +51,18 @@ public:
     MainWindowModel(const MainWindowModel&) = delete;
     MainWindowModel& operator=(const MainWindowModel&) = delete;
 
+    // Where the chart's menu is: on the chart (the desktop's context menu), or as buttons below
+    // it (the page). Its tool tip says so.
+    enum class ChartMenu { ContextMenu, ButtonsBelow };
+
     // The tool tips and menus of a window just built, before any data file is loaded.
-    void Build();
+    void Build(ChartMenu menu = ChartMenu::ContextMenu);
 
     // Module1 holds the tables of `files` (loaded at start-up): the empty chart and the defaults.
     void Start(const DataFilesInUse& files);
 
-    // Module1 holds tables of other files now: the tool tips and the beam-quality view name them.
+    // Module1 holds tables of other files now: the tool tips name them, and the beam-quality view
+    // of the next OK (that of the OK in force keeps the files it was computed with).
     void DataFilesChanged(const DataFilesInUse& files);
 
     // The main window's buttons and options.
@@ -63,6 +73,12 @@ public:
     void ClickMeasured();               // Option4: the source switches and the dialog opens
     // Option5 selected from code, with the same effect as its click.
     void SelectOutputData();
+
+    // A click on a button or option by its designer name, for a front end that names its
+    // controls so (the page): "Command5", "Command3", "Option7", "Option8", "Option9", "Option5",
+    // "Option4", "Form9.Option1".."Form9.Option3", "Form9.Command1" (with the dialog's entry as it
+    // stands), "Form9.Command2". False for any other name, which changes nothing.
+    bool ClickNamed(std::string_view name, std::string_view dialogEntry = {});
 
     // The measured-exposure dialog's events.
     void DialogUnit(MeasuredUnit unit);         // Form9's Option1..3
@@ -102,6 +118,11 @@ private:
     std::optional<OkRecord> lastOk_;
     OkInputs measured_;  // the entry the dialog last accepted and its unit, while it is in force
     std::string dataFilesText_;
+    // What the beam quality of the OK in force is computed with: the data files as they were
+    // named then, and the tables of air and aluminium then in force.
+    std::string lastOkDataFiles_;
+    Grid lastOkMuEnAir_{};
+    Grid lastOkMuAl_{};
     // The result labels as last written: blank, or the formatted results of the OK in force.
     std::array<std::string, kResultLabelCount> labels_{};
 };

@@ -21,6 +21,7 @@ enum class Control {
     SaveCsv,           // chart menu: the spectrum as CSV
     SaveImage,         // chart menu: the chart as an image
     BeamQuality,       // chart menu: the beam quality
+    EntranceDose,      // chart menu: the entrance dose
     Picture3,          // the chart itself (its tool tip)
     Form9Option1,      // dialog unit: C/kg
     Form9Option2,      // dialog unit: R
@@ -28,7 +29,7 @@ enum class Control {
     Form9Text1,        // dialog entry
     Form9Label6,       // dialog unit label beside the entry
 };
-inline constexpr std::size_t kControlCount = 14;
+inline constexpr std::size_t kControlCount = 15;
 
 // The windows besides the main window that a model shows and hides.
 enum class Dialog {

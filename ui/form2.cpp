@@ -59,12 +59,12 @@ QString SaveFailedText(const QString& path, const QString& reason)
 
 }  // namespace
 
-Form2::Form2()
+Form2::Form2(WindowCallRecord* recorder)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
-      module1_(*this),
-      model_(module1_, *this),
+      module1_(recorder ? static_cast<Window&>(*recorder) : *this),
+      model_(module1_, recorder ? static_cast<Window&>(*recorder) : *this),
       warning_([this](const QString& text) { ShowWarningBox(this, text); }),
       startupError_([](const QString& text) { ShowStartupErrorBox(text); }),
       end_([] { QCoreApplication::exit(0); }),
@@ -118,6 +118,8 @@ Form2::Form2()
     // opens the dialog again.
     connect(Option4, &QAbstractButton::clicked, this, [this] { model_.ClickMeasured(); });
 
+    if (recorder)
+        recorder->SetInner(this);
     model_.Build();
     new WindowPlacement(this);
 }
@@ -339,10 +341,6 @@ void Form2::BuildChartMenu()
     connect(SaveCsvAction, &QAction::triggered, this, [this] { SaveSpectrumAsCsv(); });
     connect(SaveImageAction, &QAction::triggered, this, [this] { SaveChartAsImage(); });
     connect(BeamQualityAction, &QAction::triggered, this, [this] { ShowBeamQuality(); });
-    // The entrance dose is of the same spectrum as the beam quality: enabled when it is.
-    EntranceDoseAction->setEnabled(BeamQualityAction->isEnabled());
-    connect(BeamQualityAction, &QAction::changed, this,
-            [this] { EntranceDoseAction->setEnabled(BeamQualityAction->isEnabled()); });
     connect(EntranceDoseAction, &QAction::triggered, this, [this] { ShowEntranceDose(); });
 }
 
@@ -422,7 +420,8 @@ bool Form2::Load(const FoundDataFiles& found)
     }
     module1_.AdoptDataFiles(found.files);
     const auto path = [](const DataFileLocation& f) { return f.path ? f.path->string() : f.name; };
-    model_.Start({path(found.attenuation), path(found.output), IsShippedOutputTable(found.output.sha256)});
+    model_.Start({path(found.attenuation), path(found.output), path(found.output),
+                  IsShippedOutputTable(found.output.sha256)});
     // The first stop of the Tab order has the focus when the window first shows.
     Picture3->setFocus(Qt::OtherFocusReason);
     return true;
@@ -551,6 +550,7 @@ QWidget* Form2::ControlWidget(Control control)
     case Control::SaveCsv:
     case Control::SaveImage:
     case Control::BeamQuality:
+    case Control::EntranceDose:
         break;
     }
     return nullptr;
@@ -565,6 +565,8 @@ QAction* Form2::ControlAction(Control control) const
         return SaveImageAction;
     case Control::BeamQuality:
         return BeamQualityAction;
+    case Control::EntranceDose:
+        return EntranceDoseAction;
     default:
         return nullptr;
     }

@@ -15,6 +15,7 @@
 #include "module1.h"
 #include "spectrumcsv.h"
 #include "window.h"
+#include "windowcallrecord.h"
 
 class QAction;
 class QFrame;
@@ -38,7 +39,9 @@ class SpectrumChart;
 // draws what the model and Module1 say. It holds no calculation and no rule of its own.
 class Form2 : public QWidget, public Window {
 public:
-    Form2();
+    // With a `recorder`, Module1 and the model talk to it, and it hands each call on to this
+    // window after writing it down (the tests that compare the window's calls with the page's).
+    explicit Form2(WindowCallRecord* recorder = nullptr);
     ~Form2() override;
 
     // The Load event: loads each data file from the first of `places` that holds it,

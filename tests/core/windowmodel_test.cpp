@@ -57,7 +57,7 @@ struct Loaded {
     {
         LoadShippedData(module1);
         model.Build();
-        model.Start({"a/Mus2018.dat", "a/default-output.op", true});
+        model.Start({"a/Mus2018.dat", "a/default-output.op", "a/default-output.op", true});
     }
 };
 

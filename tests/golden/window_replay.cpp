@@ -5,7 +5,12 @@
 // and the beam-quality view also what they give. With --check the record is compared with a
 // committed one.
 //
-//   window_replay DATA_DIR ACTIONS [--out FILE] [--check GOLDEN]
+//   window_replay DATA_DIR ACTIONS [--out FILE] [--check GOLDEN] [--calls-out FILE] [--calls-check GOLDEN]
+//
+// The calls record holds, for each action, the calls Module1 and the window model made on the
+// window, as the page's module gives them to the page (web/tests/actions_test.js compares the
+// page's with it): the data files' directories are left out of the texts, and the chart's tool tip, which
+// names where its menu is and so differs between the two by design, is not written down.
 //
 // One action a line, fields separated by tabs; '#' starts a comment line.
 //   case ID [own-output]   a fresh window loaded from DATA_DIR; with own-output an own tube
@@ -18,6 +23,7 @@
 //   close                  the window system closes the dialog
 //   copy | csv | quality   Ctrl+C, the chart menu's CSV save, its beam-quality view
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -75,6 +81,7 @@ std::string Hex64(std::uint64_t h)
 // The window of one case, with what it showed since the last step.
 struct WindowCase {
     QTemporaryDir ownDir;
+    WindowCallRecord recorder;
     std::unique_ptr<Form2> form;
     QStringList warnings;
     QString savePath;
@@ -172,7 +179,21 @@ std::string ReadAll(const QString& path)
     return file.readAll().toStdString();
 }
 
-bool Replay(const QString& dataDir, const std::string& actionsPath, std::ostream& out)
+void WriteCalls(WindowCase& c, std::ostream& calls)
+{
+    for (std::string line : c.recorder.TakeLog()) {
+        if (line.rfind("tooltip Picture3 ", 0) == 0)
+            continue;
+        for (const auto& place : c.places) {
+            const std::string dir = place.first.toStdString() + "/";
+            for (auto at = line.find(dir); at != std::string::npos; at = line.find(dir, at))
+                line.erase(at, dir.size());
+        }
+        calls << "  " << line << '\n';
+    }
+}
+
+bool Replay(const QString& dataDir, const std::string& actionsPath, std::ostream& out, std::ostream& calls)
 {
     std::ifstream in(actionsPath, std::ios::binary);
     if (!in) {
@@ -194,7 +215,7 @@ bool Replay(const QString& dataDir, const std::string& actionsPath, std::ostream
             if (f.size() < 2 || f.size() > 3 || (f.size() == 3 && f[2] != "own-output"))
                 return bad("case takes an id and optionally own-output");
             c = std::make_unique<WindowCase>();
-            c->form = std::make_unique<Form2>();
+            c->form = std::make_unique<Form2>(&c->recorder);
             WindowCase* wc = c.get();
             c->form->SetWarningFunction([wc](const QString& text) { wc->warnings << text; });
             c->form->SetStartupErrorFunction([wc](const QString& text) { wc->warnings << text; });
@@ -213,6 +234,8 @@ bool Replay(const QString& dataDir, const std::string& actionsPath, std::ostream
             const bool loaded = c->form->Load(places);
             c->form->show();
             out << "case " << f[1] << "\nstep load " << (loaded ? "true" : "false") << '\n';
+            calls << "case " << f[1] << "\nstep load\n";
+            WriteCalls(*c, calls);
             WriteWindow(*c, out);
             continue;
         }
@@ -230,6 +253,7 @@ bool Replay(const QString& dataDir, const std::string& actionsPath, std::ostream
             continue;
         }
         out << "step " << line << '\n';
+        calls << "step " << line << '\n';
         if (f[0] == "click" && f.size() == 2) {
             QAbstractButton* b = Button(*c, f[1]);
             if (!b)
@@ -282,6 +306,7 @@ bool Replay(const QString& dataDir, const std::string& actionsPath, std::ostream
         } else {
             return bad("unknown action");
         }
+        WriteCalls(*c, calls);
         WriteWindow(*c, out);
     }
     return true;
@@ -289,46 +314,15 @@ bool Replay(const QString& dataDir, const std::string& actionsPath, std::ostream
 
 }  // namespace
 
-int main(int argc, char** argv)
+// 0 when `now` matches the record at `goldenPath` (byte for byte, or closely where this build's
+// numbers may differ in their last bits: recordcompare.h), else 1 after the first differing line.
+int Check(const std::string& goldenPath, const std::string& now)
 {
-    QApplication app(argc, argv);
-    test::PrepareApplication();
-    std::vector<std::string> args(argv + 1, argv + argc);
-    std::string outPath, checkPath;
-    std::vector<std::string> positional;
-    for (std::size_t k = 0; k < args.size(); ++k) {
-        if (args[k] == "--out" && k + 1 < args.size())
-            outPath = args[++k];
-        else if (args[k] == "--check" && k + 1 < args.size())
-            checkPath = args[++k];
-        else
-            positional.push_back(args[k]);
-    }
-    if (positional.size() != 2) {
-        std::cerr << "usage: window_replay DATA_DIR ACTIONS [--out FILE] [--check GOLDEN]\n";
-        return 2;
-    }
-    std::ostringstream record;
-    if (!Replay(QString::fromStdString(positional[0]), positional[1], record))
-        return 2;
-    if (!outPath.empty()) {
-        std::ofstream out(outPath, std::ios::binary);
-        out << record.str();
-        if (!out.flush()) {
-            std::cerr << "window_replay: cannot write " << outPath << '\n';
-            return 2;
-        }
-    }
-    if (checkPath.empty()) {
-        if (outPath.empty())
-            std::cout << record.str();
-        return 0;
-    }
-    std::ifstream golden(checkPath, std::ios::binary);
+    std::ifstream golden(goldenPath, std::ios::binary);
     std::ostringstream g;
     g << golden.rdbuf();
-    if (g.str() == record.str()) {
-        std::cout << "window_replay: identical to " << checkPath << '\n';
+    if (g.str() == now) {
+        std::cout << "window_replay: identical to " << goldenPath << '\n';
         return 0;
     }
     // The record was made with the kernel's x86-64-v3 code (recordcompare.h).
@@ -337,7 +331,7 @@ int main(int argc, char** argv)
     std::cout << "window_replay: " << DescribeComparison(comparison, recordedKernel) << '\n';
     // The first differing line with its case.
     bool differs = false;
-    std::istringstream a(g.str()), b(record.str());
+    std::istringstream a(g.str()), b(now);
     std::string la, lb, caseLine;
     for (int n = 1;; ++n) {
         const bool ha = static_cast<bool>(std::getline(a, la)), hb = static_cast<bool>(std::getline(b, lb));
@@ -346,7 +340,7 @@ int main(int argc, char** argv)
         if (hb && lb.rfind("case ", 0) == 0)
             caseLine = lb;
         if (!ha || !hb || !LinesMatch(la, lb, comparison)) {
-            std::cout << "window_replay: differs from " << checkPath << " at line " << n << " (" << caseLine
+            std::cout << "window_replay: differs from " << goldenPath << " at line " << n << " (" << caseLine
                       << ")\n  recorded:   " << (ha ? la : "(end)") << "\n  this build: " << (hb ? lb : "(end)")
                       << '\n';
             differs = true;
@@ -354,6 +348,53 @@ int main(int argc, char** argv)
         }
     }
     if (!differs)
-        std::cout << "window_replay: close to " << checkPath << '\n';
+        std::cout << "window_replay: close to " << goldenPath << '\n';
     return differs ? 1 : 0;
+}
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    test::PrepareApplication();
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string outPath, checkPath, callsOutPath, callsCheckPath;
+    std::vector<std::string> positional;
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        if (args[k] == "--out" && k + 1 < args.size())
+            outPath = args[++k];
+        else if (args[k] == "--check" && k + 1 < args.size())
+            checkPath = args[++k];
+        else if (args[k] == "--calls-out" && k + 1 < args.size())
+            callsOutPath = args[++k];
+        else if (args[k] == "--calls-check" && k + 1 < args.size())
+            callsCheckPath = args[++k];
+        else
+            positional.push_back(args[k]);
+    }
+    if (positional.size() != 2) {
+        std::cerr << "usage: window_replay DATA_DIR ACTIONS [--out FILE] [--check GOLDEN] [--calls-out FILE] "
+                     "[--calls-check GOLDEN]\n";
+        return 2;
+    }
+    std::ostringstream record, calls;
+    if (!Replay(QString::fromStdString(positional[0]), positional[1], record, calls))
+        return 2;
+    for (const auto& [path, text] : {std::pair{outPath, record.str()}, std::pair{callsOutPath, calls.str()}}) {
+        if (path.empty())
+            continue;
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+        if (!out.flush()) {
+            std::cerr << "window_replay: cannot write " << path << '\n';
+            return 2;
+        }
+    }
+    if (checkPath.empty() && outPath.empty() && callsOutPath.empty() && callsCheckPath.empty())
+        std::cout << record.str();
+    int status = 0;
+    if (!checkPath.empty())
+        status = std::max(status, Check(checkPath, record.str()));
+    if (!callsCheckPath.empty())
+        status = std::max(status, Check(callsCheckPath, calls.str()));
+    return status;
 }

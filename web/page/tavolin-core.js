@@ -98,19 +98,10 @@
             }
         }
 
-        withDoubles(values, f) {
-            const p = this.x.tavolin_alloc(8 * values.length);
-            try {
-                new Float64Array(this.x.memory.buffer, p, values.length).set(values);
-                return f(p);
-            } finally {
-                this.x.tavolin_free(p);
-            }
-        }
-
-        // One press of OK: texts by box name, rectifier type 1..3, exposure source (1 measured,
-        // 2 output table) and the exposure at 1 m in force (C/kg). An accepted OK's result has
-        // its inputs as a person reads them in `conditions`.
+        // One OK of the calculation alone, without the window (the module against the command
+        // line): texts by box name, rectifier type 1..3, exposure source (1 measured, 2 output
+        // table) and the exposure at 1 m in force (C/kg). Boxes, quantities and labels come back
+        // by their input and result keys.
         ok(texts, rectifierType, exposureSource, exposureAt1m) {
             return this.withBytes(boxNames.map((b) => texts[b]), (pointers, lengths) => this.withTable(pointers, lengths, (table) => {
                 const r = this.json(this.x.tavolin_ok(table, rectifierType, exposureSource, exposureAt1m));
@@ -120,27 +111,31 @@
             }));
         }
 
-        // The spectrum CSV of an accepted OK's result (as ok() returns it), headed by comment
-        // lines naming that OK: its rectifier type, exposure source and, for a measured value,
-        // the entry as typed with its unit ("2 R").
-        spectrumCsv(result, rectifierType, exposureSource, measuredEntry) {
-            const quantities = ['Label17', 'Label18', 'Label19', 'Label20', 'Label21'].map((l) => result.quantities[l]);
-            return this.withBytes(boxNames.map((b) => result.texts[b]).concat([measuredEntry]), (pointers, lengths) =>
-                this.withTable(pointers.slice(0, 6), lengths.slice(0, 6), (table) =>
-                    this.withDoubles(result.spectrum, (grid) => this.withDoubles(quantities, (q) =>
-                        this.text(this.x.tavolin_spectrum_csv(grid, table, rectifierType, exposureSource,
-                            result.exposure_at_1m, pointers[6], lengths[6], q))))));
+        // The window, which the page draws: each call below hands in one user action and gives
+        // the window calls the program made for it, in order, as lines ("settext Text1 150",
+        // "warning ...", "plot ...", "tooltip Option4 ...").
+
+        // The window starts on the data files loaded, named as the beam-quality view and the
+        // output option's tool tip name them.
+        start(attenuation, output, outputName, shipped) {
+            return this.withBytes([attenuation, output, outputName], ([a, o, n], [al, ol, nl]) =>
+                this.json(this.x.tavolin_start(a, al, o, ol, n, nl, shipped ? 1 : 0)));
         }
 
-        // A value as the labels show it, "2.58E-04".
-        formatResult(value) {
-            return this.text(this.x.tavolin_format_result(value));
+        // A data file the user loaded: kind 'output' or 'attenuation'; {ok, calls}.
+        dataFile(kind, bytes, fileName, inUseText, shipped) {
+            return this.withBytes([bytes, fileName, inUseText], ([t, n, u], [tl, nl, ul]) =>
+                this.json(this.x.tavolin_data_file(kind === 'output' ? 1 : 0, t, tl, n, nl, u, ul, shipped ? 1 : 0)));
         }
 
-        // The five results as two tab-separated rows, from the label texts by label name.
-        resultsTsv(labels) {
-            return this.withBytes(['Label17', 'Label18', 'Label19', 'Label20', 'Label21'].map((l) => labels[l]),
-                (pointers, lengths) => this.withTable(pointers, lengths, (table) => this.text(this.x.tavolin_results_tsv(table))));
+        // The boxes as the user left them, by box name; no window call.
+        type(texts) {
+            boxNames.forEach((b, k) => this.withBytes([texts[b]], ([p], [n]) => this.x.tavolin_type(k + 1, p, n)));
+        }
+
+        // A click by the control's designer name, with the dialog's entry as it stands.
+        click(name, entry) {
+            return this.withBytes([name, entry || ''], ([n, e], [nl, el]) => this.json(this.x.tavolin_click(n, nl, e, el)));
         }
 
         // The entrance dose of an accepted OK's result (as ok() returns it) for the dialog's
@@ -160,12 +155,37 @@
             return this.json(this.x.tavolin_patient_fields());
         }
 
-        resultFields() {
-            return this.json(this.x.tavolin_result_fields());
+        // The entrance dose of the spectrum on the chart (the OK in force) for the dialog's
+        // entries, as entranceDose gives it; null while the chart shows no spectrum.
+        entranceDoseOfChart(entries) {
+            return this.withBytes(entries, (pointers, lengths) => this.withTable(pointers, lengths, (entryTable) =>
+                this.json(this.x.tavolin_entrance_dose_of_chart(entryTable))));
         }
 
-        defaultTexts() {
-            return this.json(this.x.tavolin_default_texts());
+        dialogClosed() {
+            return this.json(this.x.tavolin_dialog_closed());
+        }
+
+        // Ctrl+C: a "copy" call with the results, or none while they are blank.
+        copy() {
+            return this.json(this.x.tavolin_copy());
+        }
+
+        // The spectrum and peak of the k-th "plot" call last returned.
+        plot(k) {
+            const p = this.x.tavolin_plot(k);
+            return { spectrum: Float64Array.from(new Float64Array(this.x.memory.buffer, p, 301)), peak: this.x.tavolin_plot_peak(k) };
+        }
+
+        // The chart menu's CSV, or null while the menu is disabled.
+        spectrumCsv() {
+            const text = this.text(this.x.tavolin_spectrum_csv());
+            return text === '' ? null : text;
+        }
+
+        // The chart menu's beam quality: {calls, view}, view null after a warning.
+        beamQuality() {
+            return this.json(this.x.tavolin_beam_quality());
         }
     }
 

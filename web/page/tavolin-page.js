@@ -1,7 +1,6 @@
-// The main window, the chart and the measured-exposure dialog of the browser version. The
-// calculation is the C++ core (tavolin-core.js); this script keeps what the desktop program
-// keeps between presses of OK (rectifier type, exposure source, exposure at 1 m, the last
-// accepted spectrum) and draws the window.
+// The main window, the chart and the measured-exposure dialog of the browser version. The program
+// itself is the C++ core (tavolin-core.js): Module1 and the model of the windows, as in the
+// desktop program. This script hands it the user's actions and draws what it says.
 (function () {
     'use strict';
 
@@ -170,15 +169,6 @@
         });
     }
 
-    // The white space the desktop dialog trims from an entry before naming it: tab to carriage
-    // return, the space, U+0085 and the Unicode space, line and paragraph separators. Not
-    // U+FEFF, which String.prototype.trim would also take.
-    const kOuterSpace = /^[\t-\r \u0085\u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]+|[\t-\r \u0085\u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]+$/g;
-
-    function trimmed(text) {
-        return text.replace(kOuterSpace, '');
-    }
-
     // An option's tool tip, on the button and on its caption so that it shows over either.
     function setOptionTip(id, text) {
         const option = $(id);
@@ -194,10 +184,6 @@
     function textBoxSelection() {
         const e = document.activeElement;
         return e instanceof HTMLInputElement && e.selectionStart !== null && e.selectionStart !== e.selectionEnd;
-    }
-
-    function fixedText(v, decimals) {
-        return Number.isFinite(v) ? v.toFixed(decimals) : '—';
     }
 
     function download(name, blob) {
@@ -244,24 +230,33 @@
                 throw new Error(r.message);
     }
 
+    // The lines of the window calls escape backslashes and control characters as \\ and \xNN.
+    function unescaped(text) {
+        return text.replace(/\\(\\|x[0-9a-f]{2})/g, (m, g) => (g === '\\' ? '\\' : String.fromCharCode(parseInt(g.slice(1), 16))));
+    }
+
+    // The page's element of a control by its designer name: the dialog's are "Form9-…" here.
+    function controlElement(name) {
+        return $(name === 'BeamQuality' || name === 'EntranceDose' ? 'Show' + name : name.replace('.', '-'));
+    }
+
+    // The window of the page. The program (the WebAssembly module) holds Module1 and the model of
+    // the two windows: each user action goes to it with the boxes as they stand, and the window
+    // calls it made come back in order; this class only replays them on the page, each warning
+    // waited for until it is dismissed, as the desktop window draws them.
     class Page {
         constructor(core) {
             this.core = core;
-            this.defaults = core.defaultTexts();
-            this.resultFields = core.resultFields();
-            this.rectifierType = 1;
-            this.exposureSource = 2;
-            this.exposureAt1m = 0;  // C/kg; kept across resets, as the desktop program keeps it
-            this.accepted = null;   // the last accepted OK: its result and what it was computed from
-            this.measuredEntry = '';  // the dialog's last accepted entry and unit, "2 R"
             this.busy = false;
+            this.copying = null;
             this.chart = new SpectrumChart($('Picture3'));
             this.inUse = { output: null, attenuation: null };
             this.shippedOutput = window.TavolinCore.decodeBase64(window.TavolinEmbedded.files['default-output.op']);
             this.wire();
-            this.applyDefaults();
-            this.showShippedInUse();
-            this.showExposureAt1m('まだ値がありません');
+            this.setInUse('attenuation', 'Mus2018.dat（同梱）');
+            this.setInUse('output', 'default-output.op（同梱）');
+            $('DataFile-Shipped').disabled = true;
+            this.replayNow(core.start(this.inUse.attenuation, this.inUse.output, 'default-output.op', true).calls);
         }
 
         box(name) { return $(name); }
@@ -273,43 +268,129 @@
             return t;
         }
 
-        // Defaults in the window's order: Text1, Text6, Text2, Text3, Text4, Text5; constant
-        // potential; the output table; empty results.
-        applyDefaults() {
-            for (const name of ['Text1', 'Text6', 'Text2', 'Text3', 'Text4', 'Text5'])
-                this.box(name).value = this.defaults[name];
-            $('Option7').checked = true;
-            this.rectifierType = 1;
-            this.selectOption5();
-            this.setLabels(null);
+        // The calls of one action, in order. Only a warning waits: the calls before it are drawn
+        // at once, and those after it once it is dismissed, so that an action without a warning
+        // is drawn before this returns. Further actions wait until the last call is drawn.
+        replay(calls) {
+            this.busy = true;
+            let plotted = 0;
+            const run = (from) => {
+                for (let k = from; k < calls.length; ++k) {
+                    const line = calls[k];
+                    const space = line.indexOf(' ');
+                    const verb = space < 0 ? line : line.slice(0, space);
+                    const rest = space < 0 ? '' : line.slice(space + 1);
+                    if (verb === 'warning')
+                        return showWarning(unescaped(rest)).then(() => run(k + 1));
+                    if (verb === 'copy') {
+                        this.copyText(unescaped(rest));
+                    } else if (verb === 'plot') {
+                        const p = this.core.plot(plotted++);
+                        this.chart.plot(p.spectrum, p.peak);
+                    } else {
+                        const second = rest.indexOf(' ');
+                        this.draw(verb, second < 0 ? rest : rest.slice(0, second), second < 0 ? '' : unescaped(rest.slice(second + 1)));
+                    }
+                }
+                $('CopyResults').disabled = ['Label17', 'Label18', 'Label19', 'Label20', 'Label21'].every((id) => $(id).textContent === '');
+                this.busy = false;
+                return Promise.resolve();
+            };
+            try {
+                return run(0);
+            } catch (e) {
+                this.busy = false;
+                throw e;
+            }
         }
 
-        selectOption5() {
-            $('Option5').checked = true;
-            this.exposureSource = 2;
+        // A replay that has no warning to wait for (the start).
+        replayNow(calls) {
+            if (calls.some((line) => line.startsWith('warning ')))
+                throw new Error('unexpected warning at start-up: ' + calls.join('\n'));
+            this.replay(calls);
         }
 
-        setLabels(labels) {
-            for (const f of this.resultFields)
-                $(f.label).textContent = labels ? labels[f.label] : '';
-            $('CopyResults').disabled = !labels;
+        draw(verb, name, text) {
+            switch (verb) {
+            case 'settext':
+                this.box(name).value = text;
+                break;
+            case 'result':
+                $(name).textContent = text;
+                break;
+            case 'doevents':
+                break;
+            case 'chartframe':
+                this.chart.drawChartFrame();
+                break;
+            case 'tooltip':
+                if (name === 'Picture3')
+                    $(name).title = text;
+                else
+                    setOptionTip(controlElement(name).id, text);
+                break;
+            case 'enabled':
+                controlElement(name).disabled = text !== '1';
+                break;
+            case 'checked':
+                controlElement(name).checked = true;
+                break;
+            case 'controltext': {
+                const e = controlElement(name);
+                if (e instanceof HTMLInputElement)
+                    e.value = text;
+                else
+                    e.textContent = text;
+                break;
+            }
+            case 'showdialog': {
+                const form9 = $(name);
+                if (!form9.open)
+                    form9.show();
+                $(name + '-Command1').focus();
+                break;
+            }
+            case 'hidedialog':
+                $(name).close();
+                break;
+            default:
+                throw new Error('unknown window call: ' + verb);
+            }
         }
 
-        setExtrasEnabled(enabled) {
-            for (const id of ['ShowBeamQuality', 'ShowEntranceDose', 'SaveCsv', 'SaveImage'])
-                $(id).disabled = !enabled;
+        copyText(text) {
+            this.copying = text;
+            try {
+                document.execCommand('copy');
+            } finally {
+                this.copying = null;
+            }
         }
+
+        // One user action: the boxes as they stand go in first. An action while the calls of
+        // the one before are being replayed (a warning is up) is ignored.
+        act(f) {
+            if (this.busy)
+                return Promise.resolve();
+            this.core.type(this.texts());
+            return this.replay(f().calls);
+        }
+
+        click(name) {
+            return this.act(() => this.core.click(name, $('Form9-Text1').value));
+        }
+
+        command5Click() { return this.click('Command5'); }
+        command3Click() { return this.click('Command3'); }
 
         wire() {
-            $('Command5').addEventListener('click', () => this.command5Click());
-            $('Command3').addEventListener('click', () => this.command3Click());
-            $('Command2').addEventListener('click', () => this.end());
-            $('Option7').addEventListener('click', () => { this.rectifierType = 1; });
-            $('Option8').addEventListener('click', () => { this.rectifierType = 2; });
-            $('Option9').addEventListener('click', () => { this.rectifierType = 3; });
-            $('Option5').addEventListener('click', () => { this.exposureSource = 2; });
+            for (const id of ['Command5', 'Command3', 'Option7', 'Option8', 'Option9', 'Option5',
+                'Form9-Option1', 'Form9-Option2', 'Form9-Option3', 'Form9-Command1', 'Form9-Command2'])
+                $(id).addEventListener('click', () => this.click(id.replace('-', '.')));
             // The click, not the change: clicking it again while selected opens the dialog again.
-            $('Option4').addEventListener('click', () => this.option4Click());
+            $('Option4').addEventListener('click', () => this.click('Option4'));
+            $('Command2').addEventListener('click', () => this.end());
 
             const warning = $('Warning');
             $('Warning-OK').addEventListener('click', () => warning.close());
@@ -319,10 +400,7 @@
                 warning.close();
             });
 
-            const form9 = $('Form9');
-            makeDraggable(form9);
-            for (const [id, unit] of [['Form9-Option1', 'C/kg'], ['Form9-Option2', 'R'], ['Form9-Option3', 'Gy']])
-                $(id).addEventListener('click', () => { $('Form9-Label6').textContent = unit; });
+            makeDraggable($('Form9'));
             // Enter in the entry only moves the focus to OK; a second Enter then presses it.
             $('Form9-Text1').addEventListener('keydown', (e) => {
                 if (e.key === 'Enter') {
@@ -330,8 +408,6 @@
                     $('Form9-Command1').focus();
                 }
             });
-            $('Form9-Command1').addEventListener('click', () => this.form9Command1Click());
-            $('Form9-Command2').addEventListener('click', () => this.form9Command2Click());
 
             const beamQuality = $('BeamQuality');
             $('BeamQuality-Close').addEventListener('click', () => beamQuality.close());
@@ -351,13 +427,11 @@
                 if ($('Form2').hidden || $('Warning').open || $('BeamQuality').open || $('EntranceDose').open ||
                     (e.target instanceof Element && e.target.closest('dialog')) || textBoxSelection())
                     return;
-                if (this.resultsText() === null)
-                    return;
-                e.preventDefault();
-                this.copyResults();
+                if (this.copyResults())
+                    e.preventDefault();
             });
             document.addEventListener('copy', (e) => {
-                if (!this.copying)
+                if (this.copying === null)
                     return;
                 e.clipboardData.setData('text/plain', this.copying);
                 e.preventDefault();
@@ -377,101 +451,13 @@
             $('Restart').addEventListener('click', () => location.reload());
         }
 
-        // OK: the core computes everything at once; the warnings are then shown in order, each
-        // box rewritten once its warning is dismissed, and only after the last one do the
-        // results and the curve appear. A refused OK blanks the results and keeps everything
-        // else as it was.
-        async command5Click() {
+        // Ctrl+C and the copy button: whether the program had results to copy.
+        copyResults() {
             if (this.busy)
-                return;
-            this.busy = true;
-            try {
-                const rectifierType = this.rectifierType;
-                const exposureSource = this.exposureSource;
-                const r = this.core.ok(this.texts(), rectifierType, exposureSource, this.exposureAt1m);
-                for (let k = 0; k < r.warnings.length; ++k) {
-                    await showWarning(r.warnings[k]);
-                    if (k < r.corrections.length)
-                        this.box(r.corrections[k].box).value = r.corrections[k].text;
-                }
-                // A refused OK leaves the exposure at 1 m, its tool tip and the last accepted OK
-                // as they were.
-                if (r.refusal) {
-                    this.setLabels(null);
-                    return;
-                }
-                this.exposureAt1m = r.exposure_at_1m;
-                if (exposureSource === 2) {
-                    // The table's value is in force now, not the entry the dialog once accepted.
-                    this.measuredEntry = '';
-                    this.showExposureAt1m('最後の OK で平均的出力データから算出');
-                }
-                this.accepted = { result: r, rectifierType, exposureSource,
-                    measuredEntry: exposureSource === 1 ? this.measuredEntry : '',
-                    dataFiles: this.inUse.attenuation + '\n' + this.inUse.output };
-                this.chart.plot(r.spectrum, r.spectrum_peak);
-                this.setLabels(r.labels);
-                this.setExtrasEnabled(true);
-            } finally {
-                this.busy = false;
-            }
-        }
-
-        // Reset: the empty chart and the defaults. The data tables, the exposure at 1 m and the
-        // last results stay; the spectrum is no longer on the chart, so the extras that work
-        // on it wait for the next OK.
-        command3Click() {
-            this.chart.drawChartFrame();
-            this.setExtrasEnabled(false);
-            this.applyDefaults();
-        }
-
-        option4Click() {
-            // The source switches at once: an OK while the dialog is open uses the exposure at
-            // 1 m last received.
-            this.exposureSource = 1;
-            $('Form9-Text1').value = '';
-            $('Form9-Option1').checked = true;
-            $('Form9-Label6').textContent = 'C/kg';
-            const form9 = $('Form9');
-            if (!form9.open)
-                form9.show();
-            $('Form9-Command1').focus();
-        }
-
-        // The dialog's OK: an accepted value becomes the exposure at 1 m and the main window
-        // shows the measured source; anything else returns to the output table.
-        form9Command1Click() {
-            const unit = $('Form9-Option1').checked ? 'C/kg' : $('Form9-Option2').checked ? 'R' : 'Gy';
-            const exposure = this.core.measuredExposure($('Form9-Text1').value, unit);
-            if (exposure === null) {
-                this.selectOption5();
-            } else {
-                this.exposureAt1m = exposure;
-                this.measuredEntry = trimmed($('Form9-Text1').value) + ' ' + unit;
-                this.exposureSource = 1;
-                $('Option4').checked = true;
-                this.showExposureAt1m('実測値入力: ' + this.measuredEntry);
-            }
-            $('Form9').close();
-        }
-
-        // Option4's tool tip: the exposure at 1 m in force and where it came from.
-        showExposureAt1m(origin) {
-            setOptionTip('Option4', '現在の 1 m 照射線量: ' + this.core.formatResult(this.exposureAt1m) + ' C/kg（' + origin + '）');
-        }
-
-        // Option5's tool tip: the output table in use, and whether it is the typical one the
-        // program ships with rather than measurements of one's own tube.
-        describeOutput(name, shipped) {
-            setOptionTip('Option5', '出力データ: ' + name + '\n' + (shipped
-                ? '（プログラムに同梱の一般的な出力表です。お使いの X 線管の測定値ではありません）'
-                : '（同梱の表ではなく、ご自身の出力表です）'));
-        }
-
-        form9Command2Click() {
-            this.selectOption5();
-            $('Form9').close();
+                return false;
+            const calls = this.core.copy().calls;
+            this.replay(calls);
+            return calls.length > 0;
         }
 
         // END: the program ends at once, the dialog with it and without its cancel. A page may
@@ -487,33 +473,29 @@
             window.close();
         }
 
-        // The figures come with the OK they belong to: its inputs and data files as they were
-        // then, whatever the boxes and the loaders show now.
+        // The figures of the spectrum on the chart, with the OK they belong to and the data
+        // files it was computed with.
         showBeamQuality() {
-            const a = this.accepted;
-            const q = a && a.result.beam_quality;
-            if (!q) {
-                showWarning('このスペクトルからは線質を求められません。');
-                return;
-            }
-            $('Hvl1Value').textContent = fixedText(q.hvl1_mm_al, 3);
-            $('Hvl2Value').textContent = fixedText(q.hvl2_mm_al, 3);
-            $('HomogeneityValue').textContent = fixedText(q.homogeneity, 3);
-            $('MeanEnergyValue').textContent = fixedText(q.mean_energy_kev, 2);
-            $('EffectiveEnergyValue').textContent =
-                q.effective_energy_kev === null ? '—' : fixedText(q.effective_energy_kev, 2);
-            for (const [id, heading, text] of [['ConditionsText', '計算条件', a.result.conditions],
-                ['DataFilesText', 'データファイル', a.dataFiles]]) {
-                $(id).textContent = text ? heading + '\n' + text : '';
-                $(id).hidden = !text;
-            }
-            $('BeamQuality').showModal();
+            return this.act(() => {
+                const r = this.core.beamQuality();
+                if (r.view) {
+                    for (const [id, text] of Object.entries(r.view))
+                        $(id).textContent = text;
+                    for (const [id, heading] of [['ConditionsText', '計算条件'], ['DataFilesText', 'データファイル']]) {
+                        const text = r.view[id];
+                        $(id).textContent = text ? heading + '\n' + text : '';
+                        $(id).hidden = !text;
+                    }
+                    $('BeamQuality').showModal();
+                }
+                return r;
+            });
         }
 
-        // The entrance dose of the accepted OK: the dialog's boxes are made once from the
+        // The entrance dose of the spectrum on the chart: the dialog's boxes are made once from the
         // calculation's input table and keep what was typed between openings.
         showEntranceDose() {
-            if (!this.accepted)
+            if ($('ShowEntranceDose').disabled)
                 return;
             if (!this.patientFields) {
                 this.patientFields = this.core.patientFields();
@@ -551,9 +533,10 @@
         }
 
         computeEntranceDose() {
-            const a = this.accepted;
             const entries = this.patientFields.inputs.map((f) => $('EntranceDose-' + f.key).value);
-            const d = this.core.entranceDose(a.result, a.rectifierType, a.exposureSource, entries);
+            const d = this.core.entranceDoseOfChart(entries);
+            if (!d)
+                return;
             $('EntranceDose-Conditions').textContent = '計算条件\n' + d.conditions;
             const values = new Map(d.rows.map((r) => [r.key, r.value]));
             for (const f of this.patientFields.figures)
@@ -562,59 +545,40 @@
         }
 
         saveCsv() {
-            const a = this.accepted;
-            const csv = this.core.spectrumCsv(a.result, a.rectifierType, a.exposureSource, a.measuredEntry);
-            download('spectrum.csv', new Blob([csv], { type: 'text/csv' }));
+            const csv = this.core.spectrumCsv();
+            if (csv !== null)
+                download('spectrum.csv', new Blob([csv], { type: 'text/csv' }));
         }
 
         saveImage() {
             $('Picture3').toBlob((blob) => download('spectrum.png', blob), 'image/png');
         }
 
-        // The results as the labels show them, two tab-separated rows with the captions and
-        // units; nothing while the labels are blank.
-        resultsText() {
-            const labels = {};
-            for (const f of this.resultFields)
-                labels[f.label] = $(f.label).textContent;
-            return Object.values(labels).some((t) => t !== '') ? this.core.resultsTsv(labels) : null;
-        }
-
-        copyResults() {
-            this.copying = this.resultsText();
-            if (!this.copying)
-                return;
-            try {
-                document.execCommand('copy');
-            } finally {
-                this.copying = null;
-            }
-        }
-
-        // A data file of the user's, read here and handed to the core's loader. A refused file
-        // leaves the table in use as it was.
+        // A data file of the user's, read here and handed to the program, which refuses one
+        // that does not parse with a warning and leaves the table in use as it was.
         async loadUserFile(kind, file) {
             const bytes = new Uint8Array(await file.arrayBuffer());
-            const r = kind === 'output' ? this.core.loadOutput(bytes, file.name) : this.core.loadAttenuation(bytes, file.name);
-            if (!r.ok) {
-                await showWarning(r.message);
+            const inUse = file.name + '（読み込んだファイル）';
+            let ok = false;
+            await this.act(() => {
+                const r = this.core.dataFile(kind, bytes, file.name, inUse, kind === 'output' && sameBytes(bytes, this.shippedOutput));
+                ok = r.ok;
+                return r;
+            });
+            if (!ok)
                 return;
-            }
-            this.setInUse(kind, file.name + '（読み込んだファイル）');
-            if (kind === 'output')
-                this.describeOutput(file.name, sameBytes(bytes, this.shippedOutput));
+            this.setInUse(kind, inUse);
             $('DataFile-Shipped').disabled = false;
         }
 
-        loadShippedFiles() {
-            loadShippedFiles(this.core);
-            this.showShippedInUse();
-        }
-
-        showShippedInUse() {
-            this.setInUse('attenuation', 'Mus2018.dat（同梱）');
-            this.setInUse('output', 'default-output.op（同梱）');
-            this.describeOutput('default-output.op', true);
+        async loadShippedFiles() {
+            const files = window.TavolinEmbedded.files;
+            const decode = window.TavolinCore.decodeBase64;
+            for (const [kind, name] of [['attenuation', 'Mus2018.dat'], ['output', 'default-output.op']]) {
+                const inUse = name + '（同梱）';
+                await this.act(() => this.core.dataFile(kind, decode(files[name]), name, inUse, kind === 'output'));
+                this.setInUse(kind, inUse);
+            }
             $('DataFile-Shipped').disabled = true;
         }
 

@@ -115,7 +115,6 @@ async function main() {
     const expected = output.trim().split('\n').map((line) => JSON.parse(line));
 
     const { calc } = await loadShippedModule(webDir);
-    const fields = calc.resultFields();
     const checks = new Checks();
     checks.equal('rows computed by the command line', expected.length, rows.length);
     let worst = { diff: 0, what: '' };
@@ -151,7 +150,6 @@ async function main() {
 
         checks.equal(where + ' warnings', r.warnings, e.warnings);
         checks.equal(where + ' refusal', r.refusal, e.error);
-        checks.equal(where + ' corrections', r.corrections.map((c) => c.warning), e.warnings.slice(0, r.corrections.length));
         if (r.warnings.length)
             ++warned;
         if (e.error !== null) {
@@ -160,9 +158,10 @@ async function main() {
         }
         checks.equal(where + ' exposure source', source, e.exposure_source);
         checks.equal(where + ' corrected texts', { kv: r.texts.Text1, inherent: r.texts.Text2 }, e.corrected_texts);
-        for (const f of fields) {
-            checks.equal(where + ' ' + f.label, r.labels[f.label], e.labels[f.key]);
-            number(where + ' ' + f.key, r.quantities[f.label], e[f.key]);
+        checks.equal(where + ' result keys', Object.keys(r.labels).sort(), Object.keys(e.labels).sort());
+        for (const key of Object.keys(e.labels)) {
+            checks.equal(where + ' ' + key + ' label', r.labels[key], e.labels[key]);
+            number(where + ' ' + key, r.quantities[key], e[key]);
         }
         number(where + ' exposure_at_1m', r.exposure_at_1m, e.exposure_at_1m);
         number(where + ' filter_correction', r.filter_correction, e.filter_correction);

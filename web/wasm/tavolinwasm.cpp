@@ -1,11 +1,12 @@
-// The calculation as a WebAssembly module for the browser page: a C interface over the core's
-// pure calculation. Strings go in as (pointer, length) pairs of UTF-8 in the module's memory,
-// allocated with tavolin_alloc; results come out as one JSON text, owned by the module and
-// valid until the next call that returns one.
+// The program as a WebAssembly module for the browser page: one Module1 and the model of its two
+// windows, as in the desktop program, behind a small C interface. Strings go in as (pointer,
+// length) pairs of UTF-8 in the module's memory, allocated with tavolin_alloc; results come out
+// as one text, owned by the module and valid until the next call that returns one.
 //
-// The module keeps only the data tables (the page's data files); everything else that lives
-// across OKs (rectifier type, exposure source, ExposureAt1m, the last accepted spectrum) is
-// kept by the page and handed in with each call.
+// The page hands in each user action (a click by the control's designer name, the dialog's
+// entry, a data file it read, Ctrl+C) with the boxes as the user left them; what the model then
+// made its window do comes back as the lines of the golden tests' recording window
+// (windowcallrecord.h), in order, for the page to replay. The page keeps no state of its own.
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "beamquality.h"
 #include "calculation.h"
@@ -20,11 +22,13 @@
 #include "entrancedoseview.h"
 #include "inputtable.h"
 #include "jsontext.h"
+#include "mainwindowmodel.h"
+#include "module1.h"
 #include "resultformat.h"
 #include "sha256.h"
-#include "spectrumcsv.h"
 #include "textnumber.h"
 #include "version.h"
+#include "windowcallrecord.h"
 
 #define TAVOLIN_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
@@ -32,7 +36,12 @@ namespace {
 
 using namespace tavolin;
 
-DataFileSet tables;
+WindowCallRecord window;
+Module1 module1{window};
+MainWindowModel model{module1, window};
+DataFilesInUse inUse;
+// The spectra of the "plot" lines last returned, by their order.
+std::vector<WindowCallRecord::Plot> plots;
 std::string result;
 
 const char* Return(std::string text)
@@ -48,39 +57,43 @@ std::string Json(std::string_view s) { return JsonString(std::string(s)); }
 // The shortest text that reads back as the same double; JSON has no infinities or NaN.
 std::string Json(double v) { return std::isfinite(v) ? FormatShortest(v) : std::string("null"); }
 
-const char* BoxName(TextBox box)
+// The window calls since the last action as a JSON array of their lines.
+std::string Calls()
 {
-    switch (box) {
-    case TextBox::Text1: return "Text1";
-    case TextBox::Text2: return "Text2";
-    case TextBox::Text3: return "Text3";
-    case TextBox::Text4: return "Text4";
-    case TextBox::Text5: return "Text5";
-    case TextBox::Text6: return "Text6";
+    plots = window.Plots();
+    std::string j = "[";
+    bool first = true;
+    for (const std::string& line : window.TakeLog()) {
+        j += (first ? "" : ",") + Json(line);
+        first = false;
     }
-    return "Text1";
+    return j + "]";
 }
 
-const char* LabelName(ResultLabel label)
+const char* CallsResult(std::string extra = {})
 {
-    switch (label) {
-    case ResultLabel::Label17: return "Label17";
-    case ResultLabel::Label18: return "Label18";
-    case ResultLabel::Label19: return "Label19";
-    case ResultLabel::Label20: return "Label20";
-    case ResultLabel::Label21: return "Label21";
-    }
-    return "Label17";
+    return Return("{\"calls\":" + Calls() + extra + "}");
 }
 
-std::string BeamQualityJson(const std::optional<BeamQuality>& q)
+// (pointer, length) pairs in the module's memory as texts.
+template <std::size_t N>
+std::array<std::string, N> ReadTexts(const std::uint32_t* pairs)
 {
-    if (!q)
-        return "null";
-    return "{\"hvl1_mm_al\":" + Json(q->hvl1MmAl) + ",\"hvl2_mm_al\":" + Json(q->hvl2MmAl) +
-           ",\"homogeneity\":" + Json(q->homogeneity) + ",\"mean_energy_kev\":" + Json(q->meanEnergyKeV) +
-           ",\"effective_energy_kev\":" + (q->effectiveEnergyKeV ? Json(*q->effectiveEnergyKeV) : "null") + "}";
+    std::array<std::string, N> texts;
+    for (std::size_t k = 0; k < N; ++k)
+        texts[k] = std::string(
+            View(reinterpret_cast<const char*>(static_cast<std::uintptr_t>(pairs[2 * k])), pairs[2 * k + 1]));
+    return texts;
 }
+
+BoxTexts ReadBoxes(const std::uint32_t* boxes) { return ReadTexts<kTextBoxCount>(boxes); }
+
+EntranceDoseEntries ReadEntries(const std::uint32_t* entries)
+{
+    return ReadTexts<std::tuple_size_v<EntranceDoseEntries>>(entries);
+}
+
+const char* EntranceDoseResult(const EntranceDoseView& v);
 
 const char* LoadResult(const std::optional<DataFileError>& error)
 {
@@ -89,36 +102,146 @@ const char* LoadResult(const std::optional<DataFileError>& error)
     return Return("{\"ok\":true}");
 }
 
+// Parses a data file of `kind` (0 the attenuation file, 1 the tube output table) into the
+// tables Module1 holds; on failure they stay as they were.
+std::optional<DataFileError> Load(int kind, std::string_view text, std::string_view name)
+{
+    DataFileSet tables = module1.Tables;
+    const auto error = kind == 1 ? ParseOutputFile(text, std::string(name), tables.output)
+                                 : ParseAttenuationFile(text, std::string(name), tables.attenuation);
+    if (!error)
+        module1.AdoptDataFiles(tables);
+    return error;
+}
+
 }  // namespace
 
 TAVOLIN_EXPORT(tavolin_alloc) void* tavolin_alloc(std::size_t size) { return std::malloc(size ? size : 1); }
 
 TAVOLIN_EXPORT(tavolin_free) void tavolin_free(void* p) { std::free(p); }
 
-// Length in bytes of the JSON text last returned.
+// Length in bytes of the text last returned.
 TAVOLIN_EXPORT(tavolin_result_size) std::size_t tavolin_result_size() { return result.size(); }
 
-// Replaces the attenuation table with the content of an "Mus2018.dat"; on failure the table in
-// use stays as it was. `name` names the file in the error message.
+// Replaces the attenuation table with the content of an "Mus2018.dat", before the window starts;
+// on failure the table in use stays as it was. `name` names the file in the error message.
 TAVOLIN_EXPORT(tavolin_load_attenuation)
 const char* tavolin_load_attenuation(const char* text, std::size_t size, const char* name, std::size_t nameSize)
 {
-    AttenuationTables parsed;
-    const auto error = ParseAttenuationFile(View(text, size), std::string(View(name, nameSize)), parsed);
-    if (!error)
-        tables.attenuation = parsed;
-    return LoadResult(error);
+    return LoadResult(Load(0, View(text, size), View(name, nameSize)));
 }
 
 // The same for the tube output table ("default-output.op").
 TAVOLIN_EXPORT(tavolin_load_output)
 const char* tavolin_load_output(const char* text, std::size_t size, const char* name, std::size_t nameSize)
 {
-    OutputTables parsed;
-    const auto error = ParseOutputFile(View(text, size), std::string(View(name, nameSize)), parsed);
-    if (!error)
-        tables.output = parsed;
-    return LoadResult(error);
+    return LoadResult(Load(1, View(text, size), View(name, nameSize)));
+}
+
+// The window starts on the tables loaded: `attenuation` and `output` name the files in use as
+// the beam-quality view names them, `outputName` the output table as its option's tool tip does,
+// `shipped` whether that is the table shipped with the program. Gives the window calls.
+TAVOLIN_EXPORT(tavolin_start)
+const char* tavolin_start(const char* attenuation, std::size_t attenuationSize, const char* output,
+                          std::size_t outputSize, const char* outputName, std::size_t outputNameSize, int shipped)
+{
+    inUse = {std::string(View(attenuation, attenuationSize)), std::string(View(output, outputSize)),
+             std::string(View(outputName, outputNameSize)), shipped != 0};
+    window.TakeLog();
+    model.Build(MainWindowModel::ChartMenu::ButtonsBelow);
+    model.Start(inUse);
+    return CallsResult();
+}
+
+// A data file the user loaded while the window runs: `kind` 0 the attenuation file, 1 the tube
+// output table, `inUseText` how the beam-quality view names it, `shipped` (output table only)
+// whether it is the table shipped with the program. A file that does not parse is refused with a
+// warning and changes nothing. Gives {"ok", "calls"}.
+TAVOLIN_EXPORT(tavolin_data_file)
+const char* tavolin_data_file(int kind, const char* text, std::size_t size, const char* name, std::size_t nameSize,
+                              const char* inUseText, std::size_t inUseSize, int shipped)
+{
+    const auto error = Load(kind, View(text, size), View(name, nameSize));
+    if (error) {
+        window.ShowWarning(error->Message());
+    } else {
+        (kind == 1 ? inUse.output : inUse.attenuation) = std::string(View(inUseText, inUseSize));
+        if (kind == 1) {
+            inUse.outputName = std::string(View(name, nameSize));
+            inUse.outputShipped = shipped != 0;
+        }
+        model.DataFilesChanged(inUse);
+    }
+    return CallsResult(std::string(",\"ok\":") + (error ? "false" : "true"));
+}
+
+// The text of box TextN (`box` 1..6) as the user left it; no window call.
+TAVOLIN_EXPORT(tavolin_type) void tavolin_type(int box, const char* text, std::size_t size)
+{
+    if (box >= 1 && box <= static_cast<int>(kTextBoxCount))
+        window.TypeText(static_cast<TextBox>(box - 1), View(text, size));
+}
+
+// A click on a control by its designer name ("Command5", "Option4", "Form9.Command1", ...), with
+// the dialog's entry as it stands. Gives {"calls", "known"}.
+TAVOLIN_EXPORT(tavolin_click)
+const char* tavolin_click(const char* name, std::size_t nameSize, const char* entry, std::size_t entrySize)
+{
+    const bool known = model.ClickNamed(View(name, nameSize), View(entry, entrySize));
+    return CallsResult(std::string(",\"known\":") + (known ? "true" : "false"));
+}
+
+// The measured-exposure dialog closed by its close box or Escape.
+TAVOLIN_EXPORT(tavolin_dialog_closed) const char* tavolin_dialog_closed()
+{
+    model.DialogClosed();
+    return CallsResult();
+}
+
+// Ctrl+C in the main window: a "copy" call with the results, or none while they are blank.
+TAVOLIN_EXPORT(tavolin_copy) const char* tavolin_copy()
+{
+    model.CopyResults();
+    return CallsResult();
+}
+
+// The 301 doubles (index 0..300) of the k-th "plot" line last returned.
+TAVOLIN_EXPORT(tavolin_plot) const double* tavolin_plot(std::size_t k)
+{
+    return k < plots.size() ? plots[k].spectrum.data() : nullptr;
+}
+
+// The peak the k-th "plot" line last returned scales its spectrum to.
+TAVOLIN_EXPORT(tavolin_plot_peak) double tavolin_plot_peak(std::size_t k)
+{
+    return k < plots.size() ? plots[k].peak : std::nan("");
+}
+
+// The chart menu's CSV: the spectrum on the chart headed by the comment lines of its OK, or the
+// empty text while the menu is disabled.
+TAVOLIN_EXPORT(tavolin_spectrum_csv) const char* tavolin_spectrum_csv()
+{
+    return Return(model.SpectrumCsvFile().value_or(std::string()));
+}
+
+// The chart menu's beam quality: {"calls", "view"}, the view null (after the warning in the
+// calls) when the spectrum gives none, else the dialog's texts by their designer names.
+TAVOLIN_EXPORT(tavolin_beam_quality) const char* tavolin_beam_quality()
+{
+    const std::optional<BeamQualityView> v = model.BeamQualityOfChart();
+    std::string j = ",\"view\":";
+    if (!v) {
+        j += "null";
+    } else {
+        const auto texts = BeamQualityTexts(v->quality);
+        const std::array<const char*, 5> names{"Hvl1Value", "Hvl2Value", "HomogeneityValue", "MeanEnergyValue",
+                                               "EffectiveEnergyValue"};
+        j += "{";
+        for (std::size_t k = 0; k < names.size(); ++k)
+            j += std::string("\"") + names[k] + "\":" + Json(texts[k]) + ",";
+        j += "\"ConditionsText\":" + Json(v->conditions) + ",\"DataFilesText\":" + Json(v->dataFiles) + "}";
+    }
+    return CallsResult(j);
 }
 
 // The text-to-number rule of the input boxes.
@@ -127,8 +250,8 @@ TAVOLIN_EXPORT(tavolin_text_to_number) double tavolin_text_to_number(const char*
     return TextToNumber(View(text, size));
 }
 
-// The measured-exposure dialog's OK: the exposure in C/kg for unit 1 (C/kg), 2 (R) or 3 (Gy of
-// air kerma), or NaN when the entry is not accepted.
+// The measured-exposure dialog's rule on its own: the exposure in C/kg for unit 1 (C/kg), 2 (R)
+// or 3 (Gy of air kerma), or NaN when the entry is not accepted.
 TAVOLIN_EXPORT(tavolin_measured_exposure)
 double tavolin_measured_exposure(const char* text, std::size_t size, int unit)
 {
@@ -139,21 +262,12 @@ double tavolin_measured_exposure(const char* text, std::size_t size, int unit)
     return exposure ? *exposure : std::nan("");
 }
 
-// The texts of Text1..Text6 from (pointer, length) pairs in that order.
-BoxTexts ReadBoxes(const std::uint32_t* boxes)
-{
-    BoxTexts texts;
-    for (std::size_t k = 0; k < kTextBoxCount; ++k)
-        texts[k] = std::string(
-            View(reinterpret_cast<const char*>(static_cast<std::uintptr_t>(boxes[2 * k])), boxes[2 * k + 1]));
-    return texts;
-}
-
-// One press of OK. `boxes` holds (pointer, length) of the texts of Text1..Text6 in that order.
-// The JSON gives the warnings in the order shown (a refusal's message last), each correction
-// with its box, the boxes after correction, and on success the spectrum (index 0..300), the
-// exposure at 1 m, FilterCorrection, SpectrumPeak, the five quantities and labels, the beam
-// quality of the spectrum and the inputs of this OK as a person reads them, a line each.
+// One OK of the calculation on its own, without the window (for comparing the module with the
+// command line): `boxes` holds (pointer, length) of the texts of Text1..Text6 in that order. The
+// JSON gives the warnings in the order shown (a refusal's message last), the boxes after
+// correction by their box names, and on success the spectrum (index 0..300), the exposure at
+// 1 m, FilterCorrection, SpectrumPeak, the five quantities and their labels by their keys, and
+// the beam quality.
 TAVOLIN_EXPORT(tavolin_ok)
 const char* tavolin_ok(const std::uint32_t* boxes, int rectifierType, int exposureSource, double exposureAt1m)
 {
@@ -162,20 +276,14 @@ const char* tavolin_ok(const std::uint32_t* boxes, int rectifierType, int exposu
     request.rectifierType = rectifierType;
     request.exposureSource = exposureSource;
     request.exposureAt1m = exposureAt1m;
-    const OkOutcome r = ComputeOk(request, tables);
+    const OkOutcome r = ComputeOk(request, module1.Tables);
 
     std::string j = "{\"warnings\":[";
     for (std::size_t k = 0; k < r.warnings.size(); ++k)
         j += (k ? "," : "") + Json(r.warnings[k]);
-    j += "],\"corrections\":[";
-    for (std::size_t k = 0; k < r.corrections.size(); ++k) {
-        const InputCorrection& c = r.corrections[k];
-        j += std::string(k ? "," : "") + "{\"box\":\"" + BoxName(c.box) + "\",\"warning\":" + Json(c.warning) +
-             ",\"text\":" + Json(c.text) + "}";
-    }
     j += "],\"texts\":{";
     for (std::size_t k = 0; k < kTextBoxCount; ++k)
-        j += std::string(k ? "," : "") + "\"" + BoxName(static_cast<TextBox>(k)) + "\":" + Json(r.texts[k]);
+        j += std::string(k ? "," : "") + Json(WindowCallRecord::BoxName(static_cast<TextBox>(k))) + ":" + Json(r.texts[k]);
     j += "}";
     if (r.refusal) {
         j += ",\"refusal\":" + Json(r.refusal->message) + "}";
@@ -185,90 +293,25 @@ const char* tavolin_ok(const std::uint32_t* boxes, int rectifierType, int exposu
          ",\"filter_correction\":" + Json(r.spectrum.filterCorrection) +
          ",\"spectrum_peak\":" + Json(r.spectrum.peak) + ",\"quantities\":{";
     for (const ResultField& f : kResultFields)
-        j += std::string(f.label == kResultFields[0].label ? "" : ",") + "\"" + LabelName(f.label) +
-             "\":" + Json(r.quantities.*f.value);
+        j += std::string(f.label == kResultFields[0].label ? "" : ",") + Json(f.key) + ":" +
+             Json(r.quantities.*f.value);
     j += "},\"labels\":{";
     for (const ResultField& f : kResultFields)
-        j += std::string(f.label == kResultFields[0].label ? "" : ",") + "\"" + LabelName(f.label) +
-             "\":" + Json(r.labels[Index(f.label)]);
-    j += "},\"beam_quality\":" + BeamQualityJson(r.quality);
-    j += ",\"conditions\":" + Json(DescribeConditions(r.ComputedFrom()));
+        j += std::string(f.label == kResultFields[0].label ? "" : ",") + Json(f.key) + ":" +
+             Json(r.labels[Index(f.label)]);
+    const auto& q = r.quality;
+    j += "},\"beam_quality\":";
+    if (!q)
+        j += "null";
+    else
+        j += "{\"hvl1_mm_al\":" + Json(q->hvl1MmAl) + ",\"hvl2_mm_al\":" + Json(q->hvl2MmAl) +
+             ",\"homogeneity\":" + Json(q->homogeneity) + ",\"mean_energy_kev\":" + Json(q->meanEnergyKeV) +
+             ",\"effective_energy_kev\":" + (q->effectiveEnergyKeV ? Json(*q->effectiveEnergyKeV) : "null") + "}";
     j += ",\"spectrum\":[";
     for (int i = 0; i <= kBinCount; ++i)
         j += (i ? "," : "") + Json(r.spectrum.spectrum[i]);
     j += "]}";
     return Return(std::move(j));
-}
-
-// The spectrum CSV as the desktop program saves it: comment lines naming the OK that produced
-// the spectrum, then the table. `grid` holds 301 doubles (index 0..300); `boxes` the texts of
-// that OK after correction, as tavolin_ok takes them; `entry` the measured value as typed with
-// its unit ("2 R"), empty for the output table; `quantities` the five results by label,
-// Label17..Label21.
-TAVOLIN_EXPORT(tavolin_spectrum_csv)
-const char* tavolin_spectrum_csv(const double* grid, const std::uint32_t* boxes, int rectifierType, int exposureSource,
-                                 double exposureAt1m, const char* entry, std::size_t entrySize, const double* quantities)
-{
-    Grid spectrum{};
-    for (int i = 0; i <= kBinCount; ++i)
-        spectrum[i] = grid[i];
-    OkRecord p;
-    p.from.texts = ReadBoxes(boxes);
-    p.from.rectifierType = rectifierType;
-    p.from.exposureSource = exposureSource;
-    p.from.exposureAt1m = exposureAt1m;
-    // The page hands the entry as the dialog showed it, "2 R": the text, a space, the unit.
-    const std::string shown(View(entry, entrySize));
-    const std::size_t space = shown.rfind(' ');
-    if (space != std::string::npos) {
-        if (const auto unit = ParseMeasuredUnit(std::string_view(shown).substr(space + 1))) {
-            p.from.measured = shown.substr(0, space);
-            p.from.unit = *unit;
-        }
-    }
-    p.quantities.fluence = quantities[Index(ResultLabel::Label17)];
-    p.quantities.energyFluence = quantities[Index(ResultLabel::Label18)];
-    p.quantities.airKerma = quantities[Index(ResultLabel::Label19)];
-    p.quantities.exposure = quantities[Index(ResultLabel::Label20)];
-    p.quantities.waterDose = quantities[Index(ResultLabel::Label21)];
-    return Return(SpectrumCsvComments(p) + SpectrumCsv(spectrum));
-}
-
-// A value in the result format "0.00E+00", as the labels and the exposure at 1 m show it.
-TAVOLIN_EXPORT(tavolin_format_result) const char* tavolin_format_result(double value)
-{
-    return Return(FormatResult(value));
-}
-
-// The five results for a spreadsheet, from the label texts (pointer, length) of Label17..Label21:
-// two tab-separated rows, captions with units and the values.
-TAVOLIN_EXPORT(tavolin_results_tsv) const char* tavolin_results_tsv(const std::uint32_t* labels)
-{
-    std::array<std::string, kResultLabelCount> texts;
-    for (std::size_t k = 0; k < kResultLabelCount; ++k)
-        texts[k] = std::string(
-            View(reinterpret_cast<const char*>(static_cast<std::uintptr_t>(labels[2 * k])), labels[2 * k + 1]));
-    return Return(ResultsTsv(texts));
-}
-
-// The five results in the window's order, left to right: label, key, caption and unit.
-TAVOLIN_EXPORT(tavolin_result_fields) const char* tavolin_result_fields()
-{
-    std::string j = "[";
-    for (const ResultField& f : kResultFields)
-        j += std::string(f.label == kResultFields[0].label ? "" : ",") + "{\"label\":\"" + LabelName(f.label) +
-             "\",\"key\":" + Json(f.key) + ",\"caption\":" + Json(f.caption) + ",\"unit\":" + Json(f.unit) + "}";
-    return Return(j + "]");
-}
-
-// The texts of the six boxes at start-up and after a reset.
-TAVOLIN_EXPORT(tavolin_default_texts) const char* tavolin_default_texts()
-{
-    const BoxTexts texts = DefaultBoxTexts();
-    std::string j = "{";
-    for (std::size_t k = 0; k < kTextBoxCount; ++k)
-        j += std::string(k ? "," : "") + "\"" + BoxName(static_cast<TextBox>(k)) + "\":" + Json(texts[k]);
-    return Return(j + "}");
 }
 
 // The SHA-256 of a data file's bytes as 64 hex digits, as tavolin-calc's JSON names the files
@@ -314,11 +357,22 @@ const char* tavolin_entrance_dose(const std::uint32_t* boxes, int rectifierType,
     request.rectifierType = rectifierType;
     request.exposureSource = exposureSource;
     request.exposureAt1m = exposureAt1m;
-    EntranceDoseEntries e;
-    for (std::size_t k = 0; k < e.size(); ++k)
-        e[k] = std::string(
-            View(reinterpret_cast<const char*>(static_cast<std::uintptr_t>(entries[2 * k])), entries[2 * k + 1]));
-    const EntranceDoseView v = ComputeEntranceDoseView(request, e, tables);
+    return EntranceDoseResult(ComputeEntranceDoseView(request, ReadEntries(entries), module1.Tables));
+}
+
+// The entrance dose of the spectrum on the chart, the OK in force, for the dialog's entries as
+// tavolin_entrance_dose takes them; "null" while the chart menu is disabled.
+TAVOLIN_EXPORT(tavolin_entrance_dose_of_chart) const char* tavolin_entrance_dose_of_chart(const std::uint32_t* entries)
+{
+    if (!model.ChartMenuEnabled() || !model.LastOk())
+        return Return("null");
+    return EntranceDoseResult(ComputeEntranceDoseView(model.LastOk()->from, ReadEntries(entries), module1.Tables));
+}
+
+namespace {
+
+const char* EntranceDoseResult(const EntranceDoseView& v)
+{
     std::string j = "{\"rows\":[";
     for (std::size_t k = 0; k < v.rows.size(); ++k)
         j += std::string(k ? "," : "") + "{\"key\":" + Json(v.rows[k].key) + ",\"caption\":" +
@@ -330,3 +384,5 @@ const char* tavolin_entrance_dose(const std::uint32_t* boxes, int rectifierType,
          ",\"conditions\":" + Json(v.conditions) + "}";
     return Return(std::move(j));
 }
+
+}  // namespace
