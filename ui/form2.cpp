@@ -30,6 +30,7 @@
 #include "spectrumchart.h"
 #include "spectrumfiles.h"
 #include "tabstops.h"
+#include "tooltips.h"
 #include "twips.h"
 #include "widgetlook.h"
 #include "windowplacement.h"
@@ -246,7 +247,7 @@ void Form2::BuildChartAndButtons()
 
     Command2 = MakeButton(this, "Command2", QStringLiteral("END"), TwipsRect(13560, 10680, 1095, 465),
                           m1425, kButtonYellow);
-    Command2->setToolTip(QStringLiteral("  -- bye -- "));
+    Command2->setToolTip(FromUtf8(StaticToolTipOf("Command2")));
 }
 
 void Form2::BuildResults()

@@ -11,6 +11,7 @@
 #include "pushbutton.h"
 #include "roundedrectangle.h"
 #include "tabstops.h"
+#include "tooltips.h"
 #include "twips.h"
 #include "widgetlook.h"
 #include "windowplacement.h"
@@ -78,7 +79,8 @@ Form9::Form9(MainWindowModel& model)
                           t1575, kButtonYellow);
     Command2 = MakeButton(this, "Command2", QStringLiteral("Cancel"),
                           TwipsRect(3480, 5400, 1215, 615), t1575, kButtonYellow);
-    Command2->setToolTip(QStringLiteral(" やめます "));
+    const std::string_view cancelTip = StaticToolTipOf("Form9.Command2");
+    Command2->setToolTip(QString::fromUtf8(cancelTip.data(), static_cast<qsizetype>(cancelTip.size())));
 
     KeepOneTabStop({Option1, Option2, Option3});
     QWidget::setTabOrder(Command1, Command2);

@@ -6,26 +6,23 @@
 #include <QPen>
 #include <qdrawutil.h>
 
+#include "chartgeometry.h"
 #include "fonts.h"
 
 namespace tavolin {
 
 namespace {
 
-// User coordinate extent of the drawing area.
-constexpr double kUserWidth = 6000;
-constexpr double kUserHeight = 2500;
-
-// Plot box, user coordinates: 0 keV at x 1000, 150 keV at x 5500 (30 units per keV).
-constexpr double kLeft = 1000;
-constexpr double kRight = 5500;
-constexpr double kTop = 100;
-constexpr double kBottom = 2100;
-
-// Classic 16-colour palette entries 0, 8 and 12.
-const QColor kBlack(0, 0, 0);
-const QColor kGrey(128, 128, 128);
-const QColor kRed(255, 0, 0);
+// The geometry and colours are the core's (chartgeometry.h), which the page draws with too.
+constexpr double kUserWidth = kChartWidth;
+constexpr double kUserHeight = kChartHeight;
+constexpr double kLeft = kChartLeft;
+constexpr double kRight = kChartRight;
+constexpr double kTop = kChartTop;
+constexpr double kBottom = kChartBottom;
+const QColor kBlack = QColor::fromRgb(kChartFrameColour);
+const QColor kGrey = QColor::fromRgb(kChartGridColour);
+const QColor kRed = QColor::fromRgb(kChartCurveColour);
 
 QPen CosmeticPen(const QColor& colour, int widthDevicePixels)
 {
@@ -48,37 +45,29 @@ QPointF UserToDevice(QSize deviceSize, double x, double y)
 QImage EmptyChart(QSize deviceSize, double ratio)
 {
     QImage image(deviceSize, QImage::Format_RGB32);
-    image.fill(Qt::white);
+    image.fill(QColor::fromRgb(kChartBackground));
     QPainter p(&image);
     const auto toDevice = [deviceSize](double x, double y) {
         return UserToDevice(deviceSize, x, y);
     };
 
-    p.setPen(CosmeticPen(kGrey, 1));
-    for (int x = 1300; x <= 5200; x += 300)  // every 10 keV from 10 to 140 keV
+    p.setPen(CosmeticPen(kGrey, kChartGridPen));
+    for (double x = kChartGridX.first; x <= kChartGridX.last; x += kChartGridX.step)
         p.drawLine(toDevice(x, kTop), toDevice(x, kBottom));
-    for (int y = 300; y <= 1900; y += 200)  // every tenth of the height
+    for (double y = kChartGridY.first; y <= kChartGridY.last; y += kChartGridY.step)
         p.drawLine(toDevice(kLeft, y), toDevice(kRight, y));
 
     // Times New Roman 15.75 pt is 21 logical pixels; the image is in device pixels.
     QFont font = DesignFont(TimesFamily(), 15.75);
-    font.setPixelSize(static_cast<int>(std::lround(21 * ratio)));
+    font.setPixelSize(static_cast<int>(std::lround(kChartTextPixels * ratio)));
     p.setFont(font);
     p.setPen(kBlack);
     const double ascent = p.fontMetrics().ascent();
-    struct Text {
-        const char* text;
-        double x, y;
-    };
     // Each text is placed by the top-left corner of its line.
-    for (const Text& t : {Text{"0", 1000, 2120}, Text{"50", 2450, 2120}, Text{"100", 3900, 2120},
-                          Text{"150", 5400, 2120}, Text{"Photon energy (E) in keV", 2800, 2250},
-                          Text{"Relative", 50, 300}, Text{"Photon", 80, 500},
-                          Text{"Fluence", 80, 700}}) {
-        p.drawText(toDevice(t.x, t.y) + QPointF(0, ascent), QString::fromLatin1(t.text));
-    }
-
-    p.setPen(CosmeticPen(kBlack, 2));
+    for (const ChartText& t : kChartTexts)
+        p.drawText(toDevice(t.x, t.y) + QPointF(0, ascent),
+                   QString::fromLatin1(t.text.data(), static_cast<qsizetype>(t.text.size())));
+    p.setPen(CosmeticPen(kBlack, kChartFramePen));
     p.drawRect(QRectF(toDevice(kLeft, kTop), toDevice(kRight, kBottom)));
     p.end();
     return image;
@@ -155,27 +144,25 @@ void SpectrumChart::Render()
 void SpectrumChart::PaintCurve(const Curve& curve)
 {
     QPainter p(&image_);
-    p.setPen(CosmeticPen(kBlack, 2));
+    p.setPen(CosmeticPen(kBlack, kChartCurvePen));
     QPointF current = ToDevice(kLeft, kBottom);
     p.drawPoint(current);
 
-    // Bin i is a horizontal step 15 units (0.5 keV) wide centred on x = 1000 + 15 i, joined
-    // to its neighbours by vertical risers. Bin 1 is never drawn, so the first line runs
-    // diagonally from the starting point to the left end of bin 2, and the last step ends
-    // at x = 5507.5, just right of the frame. The value is scaled as v / peak first so
-    // that the peak bin lands exactly on y = 100.
+    // The steps of chartgeometry.h. The last step ends at x = 5507.5, just right of the frame.
+    // The value is scaled as v / peak first so that the peak bin lands exactly on the top.
+    constexpr double kHalf = kChartBinWidth / 2;
     QPolygonF line;
-    line.reserve(2 * 299 + 1);
+    line.reserve(2 * (kChartLastBin - kChartFirstBin + 1) + 1);
     line << current;
-    for (int i = 2; i <= 300; ++i) {
-        const double y = kBottom - 2000 * (curve.spectrum[i] / curve.peak);
-        line << ToDevice(kLeft + 15.0 * (i - 1) + 7.5, y) << ToDevice(kLeft + 15.0 * i + 7.5, y);
+    for (int i = kChartFirstBin; i <= kChartLastBin; ++i) {
+        const double y = ChartY(curve.spectrum[i], curve.peak);
+        line << ToDevice(kLeft + kChartBinWidth * (i - 1) + kHalf, y) << ToDevice(kLeft + kChartBinWidth * i + kHalf, y);
     }
-    p.setPen(CosmeticPen(kRed, 2));
+    p.setPen(CosmeticPen(kRed, kChartCurvePen));
     p.drawPolyline(line);
 
     // The frame again, so that the curve does not cover it.
-    p.setPen(CosmeticPen(kBlack, 2));
+    p.setPen(CosmeticPen(kBlack, kChartFramePen));
     p.drawRect(QRectF(ToDevice(kLeft, kTop), ToDevice(kRight, kBottom)));
 }
 

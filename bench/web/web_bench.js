@@ -1,10 +1,13 @@
-// Timings of the browser version in headless Chromium, the page opened from file://:
+// Timings of the browser version in headless Chromium, the page opened from file://, for the
+// folder (index.html) and the single file (build/web-single/tavolin.html), each with
+// WebAssembly and with the JIT off (--js-flags=--jitless, the JavaScript fallback):
 //   - start-up: from the start of navigation, and from the start of the page's script, until
 //     the module is instantiated and both data files are parsed (ready to compute);
 //   - one OK at 150 kVp single-phase full-wave: the core's computation alone (module call and
 //     reading its result), and the whole OK handler (results in the labels, curve drawn).
-// Medians over the runs, with the quartiles.
-//   node bench/web/web_bench.js build/web [--loads N] [--oks N]
+// Medians over the runs, with the quartiles. The runs without the JIT are fewer (--slow-oks).
+//   node bench/web/web_bench.js build/web [--single build/web-single/tavolin.html]
+//        [--loads N] [--oks N] [--slow-oks N]
 'use strict';
 const path = require('path');
 const { launch, openPage } = require(path.join(__dirname, '..', '..', 'web', 'tests', 'browser.js'));
@@ -14,6 +17,9 @@ const webDir = args[0];
 const option = (name, fallback) => (args.indexOf(name) >= 0 ? Number(args[args.indexOf(name) + 1]) : fallback);
 const loads = option('--loads', 20);
 const oks = option('--oks', 300);
+const slowOks = option('--slow-oks', 20);
+const singleFile = args.indexOf('--single') >= 0 ? args[args.indexOf('--single') + 1]
+    : path.join(path.dirname(path.resolve(webDir || '.')), 'web-single', 'tavolin.html');
 if (!webDir) {
     console.error('usage: node bench/web/web_bench.js WEB_DIR [--loads N] [--oks N]');
     process.exit(2);
@@ -31,25 +37,28 @@ function line(name, values) {
         q.q3.toFixed(3) + ', n ' + q.n + ')');
 }
 
-async function main() {
-    const { newPage, close } = await launch();
+async function measure(what, jitArgs, dir, file, okRuns) {
+    const { newPage, close } = await launch(jitArgs);
     try {
         const fromNavigation = [];
         const fromScript = [];
         const afterLoadEvent = [];
         const interactive = [];
+        let engine = '';
         for (let k = 0; k < loads + 2; ++k) {
             const page = await newPage();
-            await openPage(page, webDir);
+            await openPage(page, dir, file);
             await page.waitForFunction(() => performance.getEntriesByType('navigation')[0].loadEventEnd > 0);
             const t = await page.evaluate(() => {
                 const mark = (name) => performance.getEntriesByName(name)[0].startTime;
                 return {
                     start: mark('tavolin-start'), ready: mark('tavolin-ready'), interactive: mark('tavolin-interactive'),
                     load: performance.getEntriesByType('navigation')[0].loadEventStart,
+                    engine: document.documentElement.dataset.engine,
                 };
             });
             await page.context().close();
+            engine = t.engine;
             if (k < 2)
                 continue;  // the first loads warm up the browser's caches
             fromNavigation.push(t.ready);
@@ -59,7 +68,7 @@ async function main() {
         }
 
         const page = await newPage();
-        await openPage(page, webDir);
+        await openPage(page, dir, file);
         const timings = await page.evaluate(async (n) => {
             const p = window.TavolinPage;
             document.getElementById('Text1').value = '150';
@@ -67,7 +76,8 @@ async function main() {
             const texts = p.texts();
             const compute = [];
             const handler = [];
-            for (let k = 0; k < n + 20; ++k) {
+            const warm = Math.min(20, n);
+            for (let k = 0; k < n + warm; ++k) {
                 const t0 = performance.now();
                 const r = p.core.ok(texts, 3, 2, 0);
                 const t1 = performance.now();
@@ -76,7 +86,7 @@ async function main() {
                 const h0 = performance.now();
                 await p.command5Click();
                 const h1 = performance.now();
-                if (k >= 20) {
+                if (k >= warm) {
                     compute.push(t1 - t0);
                     handler.push(h1 - h0);
                 }
@@ -86,10 +96,10 @@ async function main() {
                 document.getElementById('Option9').click();
             }
             return { compute, handler, browser: navigator.userAgent.match(/Chrome\/[\d.]+/)[0] };
-        }, oks);
+        }, okRuns);
         await page.context().close();
 
-        console.log(timings.browser + ', pixel ratio 1');
+        console.log('\n' + what + ' (' + engine + '), ' + timings.browser + ', pixel ratio 1');
         line('ready to compute, from the start of navigation', fromNavigation);
         line('ready to compute, from the start of the page script', fromScript);
         line('ready to compute, after the load event', afterLoadEvent);
@@ -99,6 +109,14 @@ async function main() {
     } finally {
         await close();
     }
+}
+
+async function main() {
+    const single = [path.dirname(singleFile), path.basename(singleFile)];
+    await measure('folder', [], webDir, 'index.html', oks);
+    await measure('single file', [], single[0], single[1], oks);
+    await measure('folder, JIT off', ['--js-flags=--jitless'], webDir, 'index.html', slowOks);
+    await measure('single file, JIT off', ['--js-flags=--jitless'], single[0], single[1], slowOks);
 }
 
 main().catch((e) => {

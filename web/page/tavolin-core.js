@@ -177,6 +177,16 @@
             return { spectrum: Float64Array.from(new Float64Array(this.x.memory.buffer, p, 301)), peak: this.x.tavolin_plot_peak(k) };
         }
 
+        // The tool tips that never change, by their controls' designer names.
+        toolTips() {
+            return this.json(this.x.tavolin_tool_tips());
+        }
+
+        // The chart's geometry and colours, as the desktop window draws it.
+        chartGeometry() {
+            return this.json(this.x.tavolin_chart_geometry());
+        }
+
         // The chart menu's CSV, or null while the menu is disabled.
         spectrumCsv() {
             const text = this.text(this.x.tavolin_spectrum_csv());

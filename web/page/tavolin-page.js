@@ -6,30 +6,16 @@
 
     const $ = (id) => document.getElementById(id);
 
-    // The chart's user coordinates: the drawing area is 6000 x 2500 units, the plot box runs
-    // from x 1000 (0 keV) to 5500 (150 keV), 30 units a keV, and from y 100 (the peak) down to
-    // 2100 (0).
-    const kUserWidth = 6000;
-    const kUserHeight = 2500;
-    const kLeft = 1000;
-    const kRight = 5500;
-    const kTop = 100;
-    const kBottom = 2100;
-    const kBlack = 'rgb(0, 0, 0)';
-    const kGrey = 'rgb(128, 128, 128)';
-    const kRed = 'rgb(255, 0, 0)';
     const kChartFont = '"Times New Roman", "Liberation Serif", "IPAMincho", "Noto Serif CJK JP", serif';
-    const kChartTexts = [
-        ['0', 1000, 2120], ['50', 2450, 2120], ['100', 3900, 2120], ['150', 5400, 2120],
-        ['Photon energy (E) in keV', 2800, 2250],
-        ['Relative', 50, 300], ['Photon', 80, 500], ['Fluence', 80, 700],
-    ];
 
     // Picture3: every curve since the last reset, redrawn whenever the canvas's size in device
-    // pixels changes (zoom, a move to a screen of another pixel ratio).
+    // pixels changes (zoom, a move to a screen of another pixel ratio). Its geometry and colours
+    // are the program's (`g`, from chartGeometry()): user coordinates over the drawing area, the
+    // plot box, the grid, the axis texts and the curve's steps.
     class SpectrumChart {
-        constructor(canvas) {
+        constructor(canvas, g) {
             this.canvas = canvas;
+            this.g = g;
             this.context = canvas.getContext('2d');
             this.curves = [];
             this.ratio = 0;
@@ -65,10 +51,10 @@
 
         // Device coordinates of a user point; lines of a whole device width lie on whole
         // device pixels so that they are drawn crisp.
-        x(u, lineWidth) { return this.snap(u * this.canvas.width / kUserWidth, lineWidth); }
-        y(u, lineWidth) { return this.snap(u * this.canvas.height / kUserHeight, lineWidth); }
+        x(u, lineWidth) { return this.snap(u * this.canvas.width / this.g.width, lineWidth); }
+        y(u, lineWidth) { return this.snap(u * this.canvas.height / this.g.height, lineWidth); }
         snap(v, lineWidth) { return Math.round(v - lineWidth / 2) + lineWidth / 2; }
-        lineWidth(cssPixels) { return Math.max(1, Math.round(cssPixels * this.ratio)); }
+        lineWidth(devicePixels) { return Math.max(1, Math.round(devicePixels * this.ratio)); }
 
         drawChartFrame() {
             this.curves = [];
@@ -86,32 +72,35 @@
 
         render() {
             const c = this.context;
+            const g = this.g;
             c.setTransform(1, 0, 0, 1, 0, 0);
-            c.fillStyle = '#fff';
+            c.fillStyle = g.background;
             c.fillRect(0, 0, this.canvas.width, this.canvas.height);
             c.lineCap = 'round';
             c.lineJoin = 'round';
 
-            const thin = this.lineWidth(1);
-            c.strokeStyle = kGrey;
+            const thin = this.lineWidth(g.gridPen);
+            c.strokeStyle = g.gridColour;
             c.lineWidth = thin;
             c.beginPath();
-            for (let x = 1300; x <= 5200; x += 300) {  // every 10 keV from 10 to 140 keV
-                c.moveTo(this.x(x, thin), this.y(kTop, thin));
-                c.lineTo(this.x(x, thin), this.y(kBottom, thin));
+            const [x0, x1, dx] = g.gridX;
+            for (let x = x0; x <= x1; x += dx) {
+                c.moveTo(this.x(x, thin), this.y(g.top, thin));
+                c.lineTo(this.x(x, thin), this.y(g.bottom, thin));
             }
-            for (let y = 300; y <= 1900; y += 200) {  // every tenth of the height
-                c.moveTo(this.x(kLeft, thin), this.y(y, thin));
-                c.lineTo(this.x(kRight, thin), this.y(y, thin));
+            const [y0, y1, dy] = g.gridY;
+            for (let y = y0; y <= y1; y += dy) {
+                c.moveTo(this.x(g.left, thin), this.y(y, thin));
+                c.lineTo(this.x(g.right, thin), this.y(y, thin));
             }
             c.stroke();
 
-            // Times New Roman 15.75 pt, each text placed by the top-left corner of its line.
-            c.fillStyle = kBlack;
-            c.font = Math.round(21 * this.ratio) + 'px ' + kChartFont;
+            // Each text placed by the top-left corner of its line.
+            c.fillStyle = g.frameColour;
+            c.font = Math.round(g.textPixels * this.ratio) + 'px ' + kChartFont;
             c.textBaseline = 'top';
-            for (const [text, x, y] of kChartTexts)
-                c.fillText(text, x * this.canvas.width / kUserWidth, y * this.canvas.height / kUserHeight);
+            for (const [text, x, y] of g.texts)
+                c.fillText(text, x * this.canvas.width / g.width, y * this.canvas.height / g.height);
 
             this.strokeFrame();
             for (const curve of this.curves)
@@ -120,31 +109,32 @@
 
         strokeFrame() {
             const c = this.context;
-            const w = this.lineWidth(2);
-            c.strokeStyle = kBlack;
+            const g = this.g;
+            const w = this.lineWidth(g.framePen);
+            c.strokeStyle = g.frameColour;
             c.lineWidth = w;
-            const x0 = this.x(kLeft, w);
-            const y0 = this.y(kTop, w);
-            c.strokeRect(x0, y0, this.x(kRight, w) - x0, this.y(kBottom, w) - y0);
+            const x0 = this.x(g.left, w);
+            const y0 = this.y(g.top, w);
+            c.strokeRect(x0, y0, this.x(g.right, w) - x0, this.y(g.bottom, w) - y0);
         }
 
-        // Bin i is a horizontal step 15 units (0.5 keV) wide centred on x = 1000 + 15 i, joined
-        // to its neighbours by risers. Bin 1 is not drawn: the first line runs from the black
-        // starting point (1000, 2100) to the left end of bin 2. The frame is drawn again last
-        // so that the curve does not cover it.
+        // The steps of the program's geometry from the starting point at the bottom left; the
+        // frame is drawn again last so that the curve does not cover it.
         paintCurve({ spectrum, peak }) {
             const c = this.context;
-            const w = this.lineWidth(2);
-            c.fillStyle = kBlack;
-            c.fillRect(this.x(kLeft, w) - w / 2, this.y(kBottom, w) - w / 2, w, w);
-            c.strokeStyle = kRed;
+            const g = this.g;
+            const w = this.lineWidth(g.curvePen);
+            const half = g.binWidth / 2;
+            c.fillStyle = g.frameColour;
+            c.fillRect(this.x(g.left, w) - w / 2, this.y(g.bottom, w) - w / 2, w, w);
+            c.strokeStyle = g.curveColour;
             c.lineWidth = w;
             c.beginPath();
-            c.moveTo(this.x(kLeft, w), this.y(kBottom, w));
-            for (let i = 2; i <= 300; ++i) {
-                const y = this.y(kBottom - 2000 * (spectrum[i] / peak), w);
-                c.lineTo(this.x(kLeft + 15 * (i - 1) + 7.5, w), y);
-                c.lineTo(this.x(kLeft + 15 * i + 7.5, w), y);
+            c.moveTo(this.x(g.left, w), this.y(g.bottom, w));
+            for (let i = g.firstBin; i <= g.lastBin; ++i) {
+                const y = this.y(g.bottom - (g.bottom - g.top) * (spectrum[i] / peak), w);
+                c.lineTo(this.x(g.left + g.binWidth * (i - 1) + half, w), y);
+                c.lineTo(this.x(g.left + g.binWidth * i + half, w), y);
             }
             c.stroke();
             this.strokeFrame();
@@ -249,10 +239,12 @@
             this.core = core;
             this.busy = false;
             this.copying = null;
-            this.chart = new SpectrumChart($('Picture3'));
+            this.chart = new SpectrumChart($('Picture3'), core.chartGeometry());
             this.inUse = { output: null, attenuation: null };
             this.shippedOutput = window.TavolinCore.decodeBase64(window.TavolinEmbedded.files['default-output.op']);
             this.wire();
+            for (const [name, text] of Object.entries(core.toolTips()))
+                controlElement(name).title = text;
             this.setInUse('attenuation', 'Mus2018.dat（同梱）');
             this.setInUse('output', 'default-output.op（同梱）');
             $('DataFile-Shipped').disabled = true;

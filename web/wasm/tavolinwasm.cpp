@@ -18,6 +18,7 @@
 
 #include "beamquality.h"
 #include "calculation.h"
+#include "chartgeometry.h"
 #include "datafiles.h"
 #include "entrancedoseview.h"
 #include "inputtable.h"
@@ -27,6 +28,7 @@
 #include "resultformat.h"
 #include "sha256.h"
 #include "textnumber.h"
+#include "tooltips.h"
 #include "version.h"
 #include "windowcallrecord.h"
 
@@ -242,6 +244,41 @@ TAVOLIN_EXPORT(tavolin_beam_quality) const char* tavolin_beam_quality()
         j += "\"ConditionsText\":" + Json(v->conditions) + ",\"DataFilesText\":" + Json(v->dataFiles) + "}";
     }
     return CallsResult(j);
+}
+
+// The chart's geometry and colours (chartgeometry.h), for the page to draw with: user
+// coordinates, the plot box, the grid, the axis texts, the curve's steps, the pens in device
+// pixels at a pixel ratio of 1 and the colours as CSS.
+TAVOLIN_EXPORT(tavolin_chart_geometry) const char* tavolin_chart_geometry()
+{
+    const auto n = [](double v) { return FormatShortest(v); };
+    const auto colour = [](unsigned rgb) {
+        return Json("rgb(" + std::to_string(rgb >> 16) + ", " + std::to_string((rgb >> 8) & 0xff) + ", " +
+                    std::to_string(rgb & 0xff) + ")");
+    };
+    const auto lines = [&](const ChartGridLines& g) { return "[" + n(g.first) + "," + n(g.last) + "," + n(g.step) + "]"; };
+    std::string j = "{\"width\":" + n(kChartWidth) + ",\"height\":" + n(kChartHeight) + ",\"left\":" + n(kChartLeft) +
+                    ",\"right\":" + n(kChartRight) + ",\"top\":" + n(kChartTop) + ",\"bottom\":" + n(kChartBottom) +
+                    ",\"gridX\":" + lines(kChartGridX) + ",\"gridY\":" + lines(kChartGridY) + ",\"texts\":[";
+    for (std::size_t k = 0; k < kChartTexts.size(); ++k)
+        j += std::string(k ? "," : "") + "[" + Json(kChartTexts[k].text) + "," + n(kChartTexts[k].x) + "," +
+             n(kChartTexts[k].y) + "]";
+    j += "],\"textPixels\":" + n(kChartTextPixels) + ",\"binWidth\":" + n(kChartBinWidth) +
+         ",\"firstBin\":" + std::to_string(kChartFirstBin) + ",\"lastBin\":" + std::to_string(kChartLastBin) +
+         ",\"gridPen\":" + std::to_string(kChartGridPen) + ",\"framePen\":" + std::to_string(kChartFramePen) +
+         ",\"curvePen\":" + std::to_string(kChartCurvePen) + ",\"background\":" + colour(kChartBackground) +
+         ",\"gridColour\":" + colour(kChartGridColour) + ",\"frameColour\":" + colour(kChartFrameColour) +
+         ",\"curveColour\":" + colour(kChartCurveColour) + "}";
+    return Return(std::move(j));
+}
+
+// The tool tips that never change, by their controls' designer names.
+TAVOLIN_EXPORT(tavolin_tool_tips) const char* tavolin_tool_tips()
+{
+    std::string j = "{";
+    for (std::size_t k = 0; k < kStaticToolTips.size(); ++k)
+        j += std::string(k ? "," : "") + Json(kStaticToolTips[k].control) + ":" + Json(kStaticToolTips[k].text);
+    return Return(j + "}");
 }
 
 // The text-to-number rule of the input boxes.
