@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -56,7 +57,10 @@ std::vector<std::string> OutputColumns()
             for (const ResultField& f : kResultFields)
                 columns.emplace_back(f.labelColumn);
     }
-    columns.emplace_back("error");
+    // The English texts and the codes of the warnings and the error come last, so that the
+    // columns before them stay where they were.
+    for (const char* c : {"error", "warnings_en", "warning_codes", "error_en", "error_code"})
+        columns.emplace_back(c);
     return columns;
 }
 
@@ -69,14 +73,35 @@ std::string Trim(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
+// The input columns of a row as it stands in the file, in the order of InputColumns: what a
+// malformed row echoes. A column the file does not have is the default's.
+std::vector<std::string> EchoedInputs(const std::map<std::string, std::size_t>& columns, const CsvRecord& record,
+                                      const CalcOptions& defaults)
+{
+    std::vector<std::string> echo;
+    for (const InputField& f : kInputFields)
+        echo.push_back(defaults.inputs.texts[Index(f.box)]);
+    echo.push_back(RectifierText(defaults.inputs.rectifierType));
+    echo.push_back(defaults.inputs.measured.value_or(""));
+    echo.push_back(UnitText(defaults.inputs.unit));
+    const std::vector<std::string> names = InputColumns();
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const auto it = columns.find(names[k]);
+        if (it != columns.end())
+            echo[k] = it->second < record.fields.size() ? record.fields[it->second] : "";
+    }
+    return echo;
+}
+
 // Applies one row to the defaults; false with the reason for a malformed row.
 bool RowOptions(const std::map<std::string, std::size_t>& columns, const CsvRecord& record,
-                const CalcOptions& defaults, CalcOptions& o, std::string& error)
+                const CalcOptions& defaults, CalcOptions& o, std::optional<Message>& error)
 {
     o = defaults;
+    const std::string line = std::to_string(record.line);
     if (record.fields.size() != columns.size()) {
-        error = "列の数 (" + std::to_string(record.fields.size()) + ") が見出しの列の数 (" +
-                std::to_string(columns.size()) + ") と違います";
+        error = Message(MessageCode::RowColumnCount, {Arg("line", line), Arg("count", std::to_string(record.fields.size())),
+                                                      Arg("expected", std::to_string(columns.size()))});
         return false;
     }
     for (const auto& [name, index] : columns) {
@@ -94,12 +119,13 @@ bool RowOptions(const std::map<std::string, std::size_t>& columns, const CsvReco
                 o.inputs.measured = v;
         } else if (name == "rectifier") {
             if (!Trim(v).empty() && !ParseRectifier(Trim(v), o.inputs.rectifierType)) {
-                error = "rectifier は 1, 2, 3 のいずれかです: \"" + v + "\"";
+                error = Message(MessageCode::RowBadRectifier, {Arg("line", line), QuotedArg("text", v)});
                 return false;
             }
         } else if (name == "unit") {
             if (!Trim(v).empty() && !ParseUnit(Trim(v), o.inputs.unit)) {
-                error = "unit は " + MeasuredUnitNames(", ") + " のいずれかです: \"" + v + "\"";
+                error = Message(MessageCode::RowBadUnit,
+                                {Arg("line", line), Arg("units", MeasuredUnitNames(", ")), QuotedArg("text", v)});
                 return false;
             }
         }
@@ -107,38 +133,51 @@ bool RowOptions(const std::map<std::string, std::size_t>& columns, const CsvReco
     return true;
 }
 
-std::string Joined(const std::vector<std::string>& warnings)
+std::string Joined(const std::vector<Message>& messages, std::string (*text)(const Message&), const char* separator)
 {
     std::string s;
-    for (std::size_t k = 0; k < warnings.size(); ++k)
-        s += (k ? "; " : "") + warnings[k];
+    for (std::size_t k = 0; k < messages.size(); ++k)
+        s += (k ? separator : "") + text(messages[k]);
     return s;
 }
+
+std::string JapaneseOf(const Message& m) { return m.Japanese(); }
+std::string EnglishOf(const Message& m) { return m.English(); }
+std::string CodeOf(const Message& m) { return std::string(m.Key()); }
 
 void WriteCsvRow(std::ostream& out, const std::vector<std::string>& fields)
 {
     for (std::size_t k = 0; k < fields.size(); ++k)
-        out << (k ? "," : "") << CsvField(fields[k]);
+        out << (k ? "," : "") << fields[k];
     out << "\r\n";
 }
 
-std::vector<std::string> CsvRow(int row, const OkInputs& o, const OkOutcome* r, const std::string& error)
+// One output row, its fields already written as CSV. `inputs` are the row's input columns,
+// `error` why it gives no result.
+std::vector<std::string> CsvRow(int row, const std::vector<std::string>& inputs, const OkOutcome* r,
+                                const std::optional<Message>& error)
 {
     std::vector<std::string> f{std::to_string(row)};
-    for (const InputField& field : kInputFields)
-        f.push_back(o.texts[Index(field.box)]);
-    f.push_back(RectifierText(o.rectifierType));
-    f.push_back(o.measured.value_or(""));
-    f.push_back(UnitText(o.unit));
+    for (const std::string& text : inputs)
+        f.push_back(CsvTextField(text));
     const std::string correctedKv = r ? r->texts[Index(TextBox::Text1)] : "";
     const std::string correctedInherent = r ? r->texts[Index(TextBox::Text2)] : "";
-    f.push_back(correctedKv);
-    f.push_back(correctedInherent);
-    f.push_back(r ? Joined(r->warnings) : "");
-    if (!r || !r->Computed()) {
-        f.resize(OutputColumns().size() - 1);
-        f.push_back(error);
+    f.push_back(CsvTextField(correctedKv));
+    f.push_back(CsvTextField(correctedInherent));
+    const std::vector<Message> none;
+    const std::vector<Message>& warnings = r ? r->warnings : none;
+    f.push_back(CsvTextField(Joined(warnings, JapaneseOf, "; ")));
+    const auto finish = [&] {
+        f.push_back(error ? CsvTextField(error->Japanese()) : "");
+        f.push_back(CsvTextField(Joined(warnings, EnglishOf, "; ")));
+        f.push_back(CsvField(Joined(warnings, CodeOf, ";")));
+        f.push_back(error ? CsvTextField(error->English()) : "");
+        f.push_back(error ? CsvField(error->Key()) : "");
         return f;
+    };
+    if (!r || !r->Computed() || error) {
+        f.resize(OutputColumns().size() - 5);
+        return finish();
     }
     for (const Figure figure : CsvFigures()) {
         const std::optional<double> v = FigureValue(*r, figure);
@@ -147,8 +186,37 @@ std::vector<std::string> CsvRow(int row, const OkInputs& o, const OkOutcome* r, 
             for (const ResultField& field : kResultFields)
                 f.push_back(r->labels[Index(field.label)]);
     }
-    f.push_back("");
-    return f;
+    return finish();
+}
+
+// The inputs of a row as the CSV output's input columns show them.
+std::vector<std::string> InputTexts(const OkInputs& o)
+{
+    std::vector<std::string> inputs;
+    for (const InputField& field : kInputFields)
+        inputs.push_back(o.texts[Index(field.box)]);
+    inputs.push_back(RectifierText(o.rectifierType));
+    inputs.push_back(o.measured.value_or(""));
+    inputs.push_back(UnitText(o.unit));
+    return inputs;
+}
+
+// A malformed row's inputs as a JSON object: each column's text as the row holds it.
+std::string EchoJson(const std::vector<std::string>& echo)
+{
+    const std::vector<std::string> names = InputColumns();
+    std::string j = "{";
+    for (std::size_t k = 0; k < names.size(); ++k)
+        j += (k ? ",\"" : "\"") + names[k] + "\":" + JsonString(echo[k]);
+    return j + "}";
+}
+
+std::string WarningsJson(const std::vector<Message>& warnings)
+{
+    std::string j = "[";
+    for (std::size_t k = 0; k < warnings.size(); ++k)
+        j += (k ? "," : "") + MessageJson(warnings[k]);
+    return j + "]";
 }
 
 // The output of one row: a CSV row or a JSON line. `refused` is set for a row that was
@@ -158,39 +226,42 @@ std::string RowOutput(const std::map<std::string, std::size_t>& columns, const C
 {
     std::ostringstream out;
     CalcOptions o;
-    std::string rowError;
+    std::optional<Message> rowError;
     if (!RowOptions(columns, record, defaults, o, rowError)) {
         refused = true;
-        rowError = std::to_string(record.line) + " 行目: " + rowError;
+        const std::vector<std::string> echo = EchoedInputs(columns, record, defaults);
         if (defaults.json)
-            out << "{\"row\":" << row << ",\"line\":" << record.line << ",\"inputs\":null,\"error\":"
-                << JsonString(rowError) << "}\n";
+            out << "{\"row\":" << row << ",\"line\":" << record.line << ",\"inputs\":" << EchoJson(echo)
+                << ",\"error\":" << MessageJson(*rowError) << ",\"warnings\":[]}\n";
         else
-            WriteCsvRow(out, CsvRow(row, o.inputs, nullptr, rowError));
+            WriteCsvRow(out, CsvRow(row, echo, nullptr, rowError));
         return std::move(out).str();
     }
     OkInputs in = o.inputs;
     in.AcceptMeasured();
     const OkOutcome r = ComputeOk(in, data.files);
-    std::string refusal = r.Computed() ? "" : r.refusal->message;
+    std::optional<Message> refusal;
+    if (!r.Computed())
+        refusal = r.refusal->message;
     // Each computed row's spectrum goes to a file of its own, named by the row.
-    if (r.Computed() && defaults.exportFormat)
-        refusal = WriteSpectrumExport(*defaults.exportFormat, RowFileName(*defaults.exportFile, row, rows), r, data);
-    refused = !refusal.empty();
+    if (r.Computed() && defaults.exportFormat) {
+        const std::string failed =
+            WriteSpectrumExport(*defaults.exportFormat, RowFileName(*defaults.exportFile, row, rows), r, data);
+        if (!failed.empty())
+            refusal = Message(MessageCode::ExportFailed, {Arg("reason", failed)});
+    }
+    refused = refusal.has_value();
     if (defaults.json) {
         out << "{\"row\":" << row << ",\"line\":" << record.line << ",\"inputs\":" << InputsJson(o.inputs)
-            << ",\"error\":" << (refusal.empty() ? "null" : JsonString(refusal));
+            << ",\"error\":" << (refusal ? MessageJson(*refusal) : "null");
         if (r.Computed()) {
             const std::string body = ReportJson(r, data);
             out << "," << body.substr(1) << '\n';
         } else {
-            out << ",\"warnings\":[";
-            for (std::size_t k = 0; k < r.warnings.size(); ++k)
-                out << (k ? "," : "") << JsonString(r.warnings[k]);
-            out << "]}\n";
+            out << ",\"warnings\":" << WarningsJson(r.warnings) << "}\n";
         }
     } else {
-        WriteCsvRow(out, CsvRow(row, o.inputs, &r, refusal));
+        WriteCsvRow(out, CsvRow(row, InputTexts(o.inputs), &r, refusal));
     }
     return std::move(out).str();
 }
@@ -227,7 +298,10 @@ int RunBatch(std::string_view csvText, const CalcOptions& defaults, const FoundD
     }
 
     if (!defaults.json) {
-        WriteCsvRow(out, OutputColumns());
+        std::vector<std::string> header;
+        for (const std::string& c : OutputColumns())
+            header.push_back(CsvField(c));
+        WriteCsvRow(out, header);
     }
     // Each row is computed into its own text on any of the threads and written in input order,
     // so the output does not depend on the number of threads.

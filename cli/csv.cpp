@@ -1,6 +1,7 @@
 #include "csv.h"
 
 #include "fieldreader.h"
+#include "jsontext.h"
 
 namespace tavolin {
 
@@ -77,6 +78,72 @@ std::string CsvField(std::string_view text)
         q.push_back(c);
     }
     return q + "\"";
+}
+
+}  // namespace tavolin
+
+namespace tavolin {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether `s`, blanks around it aside, is one number in decimal or E notation.
+bool IsPlainNumber(std::string_view s)
+{
+    const auto b = s.find_first_not_of(" ");
+    if (b == std::string_view::npos)
+        return false;
+    s = s.substr(b, s.find_last_not_of(" ") - b + 1);
+    std::size_t k = 0;
+    if (k < s.size() && (s[k] == '+' || s[k] == '-'))
+        ++k;
+    std::size_t digits = 0;
+    for (; k < s.size() && IsDigit(s[k]); ++k)
+        ++digits;
+    if (k < s.size() && s[k] == '.')
+        for (++k; k < s.size() && IsDigit(s[k]); ++k)
+            ++digits;
+    if (digits == 0)
+        return false;
+    if (k < s.size() && (s[k] == 'e' || s[k] == 'E')) {
+        ++k;
+        if (k < s.size() && (s[k] == '+' || s[k] == '-'))
+            ++k;
+        const std::size_t start = k;
+        for (; k < s.size() && IsDigit(s[k]); ++k) {
+        }
+        if (k == start)
+            return false;
+    }
+    return k == s.size();
+}
+
+}  // namespace
+
+std::string CsvTextField(std::string_view text)
+{
+    std::string s;
+    for (std::size_t k = 0; k < text.size();) {
+        const auto c = static_cast<unsigned char>(text[k]);
+        const std::size_t n = Utf8SequenceLength(text, k);
+        const bool control =
+            c < 0x20 || c == 0x7F || (c == 0xC2 && n == 2 && static_cast<unsigned char>(text[k + 1]) < 0xA0);
+        if (n == 0 || control) {
+            static const char* hex = "0123456789ABCDEF";
+            s += "\\x";
+            s.push_back(hex[c >> 4]);
+            s.push_back(hex[c & 0xF]);
+            ++k;
+        } else {
+            s.append(text.substr(k, n));
+            k += n;
+        }
+    }
+    // Control characters are escaped above, so a tab or CR can no longer start a formula.
+    if (!s.empty() && (s[0] == '=' || s[0] == '+' || s[0] == '-' || s[0] == '@') && !IsPlainNumber(s))
+        s.insert(0, "'");
+    return CsvField(s);
 }
 
 }  // namespace tavolin

@@ -22,4 +22,10 @@ std::optional<std::string> ParseCsv(std::string_view text, std::vector<CsvRecord
 // A field as CSV writes it: quoted when it holds a comma, a quote or a line break.
 std::string CsvField(std::string_view text);
 
+// A text field (an echoed input, a warning) as the output writes it, so that any reader shows
+// it as the text it is: a control character, or a byte that is not part of valid UTF-8, is
+// written as \xNN, and a text a spreadsheet would take for a formula (starting with =, +, -
+// or @, and not a number) gets a leading apostrophe. Then as CsvField.
+std::string CsvTextField(std::string_view text);
+
 }  // namespace tavolin

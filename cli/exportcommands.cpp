@@ -109,7 +109,7 @@ int RunBeamQualityCommand(const std::vector<std::string>& args, std::ostream& ou
         return 2;
     std::string text;
     if (const auto e = ReadWholeFile(o.file, text)) {
-        err << "tavolin-calc: --beam-quality-of: \"" << e->file << "\" を読めません: " << e->reason << '\n';
+        err << "tavolin-calc: --beam-quality-of: \"" << e->file << "\" を読めません: " << e->reason.Japanese() << '\n';
         return 2;
     }
     const ImportResult r = ImportSpectrum(text, data.files.attenuation, o.keVPerUnit, o.column);

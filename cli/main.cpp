@@ -99,7 +99,7 @@ int main(int argc, char** argv)
     if (options.batchFile) {
         std::string text;
         if (auto err = ReadWholeFile(*options.batchFile, text)) {
-            std::cerr << "tavolin-calc: --batch: \"" << err->file << "\" を読めません: " << err->reason << '\n';
+            std::cerr << "tavolin-calc: --batch: \"" << err->file << "\" を読めません: " << err->reason.Japanese() << '\n';
             return 2;
         }
         return RunBatch(text, options, data, std::cout, std::cerr);
@@ -108,11 +108,11 @@ int main(int argc, char** argv)
     OkInputs in = options.inputs;
     const bool measuredAccepted = in.AcceptMeasured();
     const OkOutcome r = ComputeOk(in, data.files);
-    for (const std::string& w : r.warnings)
-        std::cerr << "tavolin-calc: 警告: " << w << '\n';
+    for (const Message& w : r.warnings)
+        std::cerr << "tavolin-calc: 警告: " << w.Japanese() << '\n';
     if (in.measured && !measuredAccepted)
-        std::cerr << "tavolin-calc: 実測線量 \"" << *in.measured
-                  << "\" は正の数値ではないため、平均的出力データを利用しました。\n";
+        std::cerr << "tavolin-calc: "
+                  << Message(MessageCode::MeasuredNotPositive, {QuotedArg("text", *in.measured)}).Japanese() << '\n';
     if (!r.Computed())
         return 3;
 

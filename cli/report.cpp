@@ -66,7 +66,7 @@ std::string ReportJson(const OkOutcome& r, const FoundDataFiles& data)
              "\":" + JsonString(ok.labels[Index(f.label)]);
     j += "},\"warnings\":[";
     for (std::size_t k = 0; k < ok.warnings.size(); ++k)
-        j += (k ? "," : "") + JsonString(ok.warnings[k]);
+        j += (k ? "," : "") + MessageJson(ok.warnings[k]);
     j += "],\"corrected_texts\":{\"kv\":" + JsonString(ok.texts[Index(TextBox::Text1)]) +
          ",\"inherent\":" + JsonString(ok.texts[Index(TextBox::Text2)]) + "}";
     j += figures(true);

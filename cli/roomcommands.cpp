@@ -115,7 +115,7 @@ bool ReadCsvFile(const std::string& option, const std::string& path, std::vector
 {
     std::string text;
     if (auto e = ReadWholeFile(path, text)) {
-        err << "tavolin-calc: " << option << ": \"" << e->file << "\" を読めません: " << e->reason << '\n';
+        err << "tavolin-calc: " << option << ": \"" << e->file << "\" を読めません: " << e->reason.Japanese() << '\n';
         return false;
     }
     if (text.rfind("\xEF\xBB\xBF", 0) == 0)

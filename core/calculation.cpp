@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <utility>
 
 #include "filtration.h"
 #include "physicalconstants.h"
@@ -13,32 +15,47 @@ namespace tavolin {
 
 namespace {
 
-// Texts of the refusals: what is wrong and what to change.
-constexpr const char* kAngleRefused =
-    "ターゲット角度からスペクトルを計算できません（角度の tan が 0 になるか、数値ではありません）。"
-    "ターゲット角度に 0 以外の数値（例: 12）を入力してください。";
-constexpr const char* kSpectrumNotFinite =
-    "フィルタの厚さかターゲット角度が極端なため、スペクトルが数値の範囲を超えます。"
-    "付加フィルタ・固有ろ過を 0 以上に、ターゲット角度を 0° より大きく 90° 以下にしてください。";
-constexpr const char* kTargetAbsorbsAll =
-    "ターゲット角度が小さすぎるため、ターゲットの自己吸収で光子がまったく出てきません。"
-    "ターゲット角度を大きく（例: 12）してください。";
-constexpr const char* kNothingTransmitted =
-    "フィルタが厚すぎるため、透過する光子がありません。付加フィルタか固有ろ過を薄くしてください。";
-constexpr const char* kNoAirAbsorption =
-    "Mus2018.dat の空気の質量エネルギー吸収係数がこのスペクトルの範囲ですべて 0 のため、"
-    "空気カーマを計算できません。Mus2018.dat の 6 列目を見直してください。";
-constexpr const char* kReferenceRefused =
-    "出力データの基準濾過での空気カーマが 0 か数値の範囲外のため、濾過補正ができません。"
-    "default-output.op の基準濾過（Al, Cu の mm）を見直してください。";
-constexpr const char* kScaleRefused =
-    "計算結果が数値の範囲を超えるため表示できません。"
-    "管電流・時間積（mAs）または実測線量の値を見直してください。";
-constexpr const char* kNoAirKerma =
-    "このスペクトルでは空気の吸収がなく（照射線量が 0）、線量を換算できません。"
-    "Mus2018.dat の空気の質量エネルギー吸収係数を見直してください。";
+Refusal Refuse(RefusalReason reason, MessageCode code, std::vector<MessageArg> args = {})
+{
+    return Refusal{reason, Message(code, std::move(args))};
+}
 
-Refusal Refuse(RefusalReason reason, const char* message) { return Refusal{reason, message}; }
+// A number as a message quotes it: at most 12 significant digits, so that a thickness typed as
+// -3 mm and held as -0.3 cm is said as -3 again.
+std::string MessageNumber(double v)
+{
+    if (!std::isfinite(v))
+        return FormatShortest(v);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.12g", v);
+    return FormatShortest(TextToNumber(buf));
+}
+
+// The box as a message names it: its key, its caption in either language.
+MessageArg BoxArg(TextBox box)
+{
+    const InputField& f = Field(box);
+    return MessageArg{"box", std::string(f.key), std::string(f.caption), std::string(f.captionEn)};
+}
+
+// Reads one box; a text read only in part, or without a number where a number is needed, is
+// said and the box rewritten with the number used.
+double ReadBox(const BoxTexts& texts, TextBox box, CorrectedInputs& in)
+{
+    const std::string& text = texts[Index(box)];
+    const TextNumber n = ReadTextNumber(text);
+    // An empty filter box is no filter; an empty mAs box would give zeros as results.
+    const bool blankMatters = box == TextBox::Text6;
+    if (n.reading == TextReading::Partly || n.reading == TextReading::NoNumber ||
+        (n.reading == TextReading::Blank && blankMatters)) {
+        const std::string number = FormatShortest(n.value);
+        const MessageCode code =
+            n.reading == TextReading::Partly ? MessageCode::TextPartlyRead : MessageCode::TextNotANumber;
+        in.corrections.push_back(
+            {box, Message(code, {BoxArg(box), QuotedArg("text", text), Arg("number", number)}), number});
+    }
+    return n.value;
+}
 
 }  // namespace
 
@@ -84,26 +101,26 @@ CorrectedInputs CorrectInputs(const BoxTexts& texts, int rectifierType)
     TubeSettings& s = in.settings;
     s.rectifierType = rectifierType;
 
-    s.kVp = TextToNumber(texts[Index(TextBox::Text1)]);
+    s.kVp = ReadBox(texts, TextBox::Text1, in);
     if (s.kVp > 150) {
-        in.corrections.push_back({TextBox::Text1, "最大管電圧は 150 kV です", "150"});
+        in.corrections.push_back({TextBox::Text1, Message(MessageCode::KvAboveMaximum), "150"});
         s.kVp = 150;
     } else if (s.kVp <= 30) {
-        in.corrections.push_back({TextBox::Text1, "最小管電圧は 30 kV です", "30"});
+        in.corrections.push_back({TextBox::Text1, Message(MessageCode::KvBelowMinimum), "30"});
         s.kVp = 30;
     }
-    s.angleDeg = TextToNumber(texts[Index(TextBox::Text5)]);
+    s.angleDeg = ReadBox(texts, TextBox::Text5, in);
     double& inherentCm = s.inherent.thicknessCm;
-    inherentCm = TextToNumber(texts[Index(TextBox::Text2)]) * kCmPerMm;
+    inherentCm = ReadBox(texts, TextBox::Text2, in) * kCmPerMm;
     if (inherentCm < 0.1) {
-        in.corrections.push_back({TextBox::Text2, "最小固有濾過は Al 1.0 mm です", "1"});
+        in.corrections.push_back({TextBox::Text2, Message(MessageCode::InherentBelowMinimum), "1"});
         inherentCm = 0.1;
     }
     for (const InputField& f : kInputFields)
         if (const auto material = FilterMaterialOf(f.filter))
-            s.added.push_back({*material, TextToNumber(texts[Index(f.box)]) * kCmPerMm});
+            s.added.push_back({*material, ReadBox(texts, f.box, in) * kCmPerMm});
     s.cotA = 1 / std::tan(s.angleDeg * kPi / 180);
-    s.mAs = TextToNumber(texts[Index(TextBox::Text6)]);
+    s.mAs = ReadBox(texts, TextBox::Text6, in);
     return in;
 }
 
@@ -142,9 +159,25 @@ std::optional<double> MeasuredExposure(std::string_view text, MeasuredUnit unit)
 Outcome<FinishedSpectrum> ComputeFinishedSpectrum(const TubeSettings& s, const DataFileSet& tables)
 {
     const AttenuationTables& mu = tables.attenuation;
+    // The model's target is a plane seen from the side: only angles in (0°, 90°] have a heel
+    // and an exit path; outside them the exponentials give figures without meaning.
+    if (!(s.angleDeg > 0 && s.angleDeg <= 90))
+        return Refuse(RefusalReason::AngleOutOfRange, MessageCode::AngleOutOfRange,
+                      {Arg("angle", FormatShortest(s.angleDeg))});
+    // A negative thickness adds photons instead of absorbing them. The added layers are those
+    // of the filter boxes, in their order.
+    std::size_t layer = 0;
+    for (const InputField& field : kInputFields) {
+        if (!FilterMaterialOf(field.filter) || layer >= s.added.size())
+            continue;
+        const double cm = s.added[layer++].thicknessCm;
+        if (cm < 0)
+            return Refuse(RefusalReason::NegativeFilter, MessageCode::NegativeFilter,
+                          {BoxArg(field.box), Arg("thickness", MessageNumber(cm / kCmPerMm))});
+    }
     // A tangent of 0 leaves the cotangent infinite.
     if (!std::isfinite(s.cotA))
-        return Refuse(RefusalReason::AngleUndefined, kAngleRefused);
+        return Refuse(RefusalReason::AngleUndefined, MessageCode::AngleUndefined);
 
     FinishedSpectrum f;
     Grid& spectrum = f.spectrum;
@@ -175,11 +208,11 @@ Outcome<FinishedSpectrum> ComputeFinishedSpectrum(const TubeSettings& s, const D
         total = total + spectrum[i];
     }
     if (!finite || !std::isfinite(total))
-        return Refuse(RefusalReason::SpectrumNotFinite, kSpectrumNotFinite);
+        return Refuse(RefusalReason::SpectrumNotFinite, MessageCode::SpectrumNotFinite);
     if (total == 0 && !emitted)
-        return Refuse(RefusalReason::TargetAbsorbsAll, kTargetAbsorbsAll);
+        return Refuse(RefusalReason::TargetAbsorbsAll, MessageCode::TargetAbsorbsAll);
     if (total == 0)
-        return Refuse(RefusalReason::NothingTransmitted, kNothingTransmitted);
+        return Refuse(RefusalReason::NothingTransmitted, MessageCode::NothingTransmitted);
     for (int i = 1; i <= kBinCount; ++i)
         spectrum[i] = spectrum[i] / total;
 
@@ -199,7 +232,7 @@ Outcome<FinishedSpectrum> ComputeFinishedSpectrum(const TubeSettings& s, const D
     for (int i = 1; i <= kBinCount; ++i)
         normalisedFinite = normalisedFinite && std::isfinite(spectrum[i]);
     if (!normalisedFinite)
-        return Refuse(RefusalReason::SpectrumNotFinite, kSpectrumNotFinite);
+        return Refuse(RefusalReason::SpectrumNotFinite, MessageCode::SpectrumNotFinite);
     if (sumRef == 0 || !std::isfinite(sumRef) || !std::isfinite(f.filterCorrection)) {
         // Both kerma weights vanish when the air coefficients do: then the attenuation file,
         // not the reference filtration, is what the user has to mend.
@@ -207,8 +240,8 @@ Outcome<FinishedSpectrum> ComputeFinishedSpectrum(const TubeSettings& s, const D
         for (int i = 2; i <= f.lastBin; ++i)
             airAbsorbs = airAbsorbs || mu.MuEnAir[i] != 0;
         if (airAbsorbs)
-            return Refuse(RefusalReason::ReferenceUnusable, kReferenceRefused);
-        return Refuse(RefusalReason::NoAirAbsorption, kNoAirAbsorption);
+            return Refuse(RefusalReason::ReferenceUnusable, MessageCode::ReferenceUnusable);
+        return Refuse(RefusalReason::NoAirAbsorption, MessageCode::NoAirAbsorption);
     }
     return f;
 }
@@ -265,13 +298,14 @@ Outcome<Quantities> ScaleByExposure(const QuantityRatios& r, double exposureAt1m
 
     const double X = r.exposurePerPhoton;
     if (X == 0 || !std::isfinite(X))
-        return Refuse(RefusalReason::NoAirKerma, kNoAirKerma);
-    const bool finite = std::isfinite(r.fluence) && std::isfinite(r.energyFluence) &&
-                        std::isfinite(r.waterDose) && std::isfinite(q.exposure) &&
-                        std::isfinite(q.airKerma) && std::isfinite(q.fluence) &&
+        return Refuse(RefusalReason::NoAirKerma, MessageCode::NoAirKerma);
+    // Ratios beyond range come from the coefficients alone, whatever the exposure.
+    if (!std::isfinite(r.fluence) || !std::isfinite(r.energyFluence) || !std::isfinite(r.waterDose))
+        return Refuse(RefusalReason::ResultsOutOfRange, MessageCode::ResultsNotFiniteAttenuation);
+    const bool finite = std::isfinite(q.exposure) && std::isfinite(q.airKerma) && std::isfinite(q.fluence) &&
                         std::isfinite(q.energyFluence) && std::isfinite(q.waterDose);
     if (!finite)
-        return Refuse(RefusalReason::ResultsOutOfRange, kScaleRefused);
+        return Refuse(RefusalReason::ResultsOutOfRange, MessageCode::ResultsOutOfRange);
     return q;
 }
 
@@ -320,6 +354,13 @@ OkOutcome ComputeOk(const OkInputs& inputs, const DataFileSet& tables, OkSteps* 
     }
     r.corrections = std::move(in.corrections);
     r.settings = in.settings;
+    // A measured value in force that was typed with more than its number: said first, as the
+    // dialog's entry came before the OK.
+    if (inputs.exposureSource == 1 && inputs.measured && ReadTextNumber(*inputs.measured).reading == TextReading::Partly)
+        r.warnings.insert(r.warnings.begin(),
+                          Message(MessageCode::TextPartlyRead, {MessageArg{"box", "measured", "実測線量", "measured value"},
+                                                                QuotedArg("text", *inputs.measured),
+                                                                Arg("number", FormatShortest(TextToNumber(*inputs.measured)))}));
 
     const auto refuse = [&r](const Refusal& refusal) {
         r.warnings.push_back(refusal.message);
@@ -338,8 +379,16 @@ OkOutcome ComputeOk(const OkInputs& inputs, const DataFileSet& tables, OkSteps* 
     step.Pause();
     const Outcome<Quantities> q = ScaleByExposure(ratios, exposureAt1m);
     step.Pause();
-    if (!q)
+    if (!q) {
+        // The output table is to blame, not the mAs, when one mAs already gives no finite result.
+        if (q.Refused().message.Code() == MessageCode::ResultsOutOfRange && inputs.exposureSource == 2) {
+            const double perMas = OutputTableExposure(tables.output, r.settings.kVp, 1, r.settings.rectifierType,
+                                                      spectrum.Value().filterCorrection);
+            if (!ScaleByExposure(ratios, perMas))
+                return refuse(Refuse(RefusalReason::ResultsOutOfRange, MessageCode::ResultsNotFiniteOutput));
+        }
         return refuse(q.Refused());
+    }
     r.spectrum = std::move(spectrum.Value());
     r.exposureAt1m = exposureAt1m;
     r.quantities = q.Value();

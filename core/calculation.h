@@ -9,6 +9,7 @@
 #include "datafiles.h"
 #include "grid.h"
 #include "inputtable.h"
+#include "messages.h"
 #include "refusal.h"
 #include "tubesettings.h"
 
@@ -93,7 +94,7 @@ struct OkRecord;
 struct OkOutcome {
     OkInputs inputs;                           // as given
     std::vector<InputCorrection> corrections;  // in the order shown
-    std::vector<std::string> warnings;         // the corrections' warnings, a refusal's message last
+    std::vector<Message> warnings;             // the corrections' warnings, a refusal's message last
     BoxTexts texts;                            // after correction
     TubeSettings settings;
     std::optional<Refusal> refusal;

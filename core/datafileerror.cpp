@@ -2,16 +2,25 @@
 
 namespace tavolin {
 
-std::string DataFileError::Message() const
+namespace {
+
+// The frame of the message around the reason, in one language.
+std::string Framed(const DataFileError& e, bool japanese)
 {
-    std::string m = "データファイル \"" + file + "\" を読み込めません。";
-    if (line > 0) {
-        m += "\n場所: " + std::to_string(line) + " 行目";
-        if (field > 0)
-            m += "、数値の第 " + std::to_string(field) + " 項目";
+    const auto text = [japanese](const tavolin::Message& m) { return japanese ? m.Japanese() : m.English(); };
+    std::string m = text(tavolin::Message(MessageCode::DataFileCannotLoad, {Arg("file", e.file)}));
+    if (e.line > 0) {
+        m += text(tavolin::Message(MessageCode::DataFilePlaceLine, {Arg("line", std::to_string(e.line))}));
+        if (e.field > 0)
+            m += text(tavolin::Message(MessageCode::DataFilePlaceField, {Arg("field", std::to_string(e.field))}));
     }
-    m += "\n理由: " + reason;
-    return m;
+    return m + text(tavolin::Message(MessageCode::DataFileReason, {Arg("reason", text(e.reason))}));
 }
+
+}  // namespace
+
+std::string DataFileError::Message() const { return Framed(*this, true); }
+
+std::string DataFileError::English() const { return Framed(*this, false); }
 
 }  // namespace tavolin

@@ -1,6 +1,8 @@
 #include "datafiles.h"
 
 #include "fieldreader.h"
+#include "inputtable.h"
+#include "messages.h"
 #include "physicalconstants.h"
 #include "resultformat.h"
 
@@ -8,67 +10,101 @@ namespace tavolin {
 
 namespace {
 
-// The field as quoted in a message: at most 40 characters, so that a runaway field does not
-// swamp the message box, and only displayable text: a control byte, or a byte that is not
-// part of valid UTF-8 (a binary, UTF-16 or Shift-JIS file), is shown as \xNN.
-std::string Quote(std::string_view field)
+// Where a field falls in a file's layout: its record and what the layout holds there.
+struct FieldPlace {
+    int recordLength = 0;  // numbers in the record
+    int position = 0;      // 1-based place of the field in its record
+    MessageArg record;    // the record, as the messages name it
+    MessageArg expected;  // what the field holds
+};
+
+// A data file's layout: how many numbers it holds, and the place of each.
+struct Layout {
+    int count = 0;
+    FieldPlace (*place)(int field) = nullptr;  // field is 1-based
+    bool (*endsRecord)(int field) = nullptr;    // whether a record ends with the field
+};
+
+MessageArg Named(const char* name, std::string ja, std::string en)
 {
-    constexpr std::size_t kMaxCharacters = 40;
-    std::string s = "\"";
-    std::size_t characters = 0;
-    std::size_t k = 0;
-    const auto escape = [&](unsigned char c) {
-        static const char* hex = "0123456789ABCDEF";
-        s += "\\x";
-        s.push_back(hex[c >> 4]);
-        s.push_back(hex[c & 0xF]);
-    };
-    while (k < field.size() && characters < kMaxCharacters) {
-        const auto c = static_cast<unsigned char>(field[k]);
-        ++characters;
-        if (c < 0x80) {
-            if (c < 0x20 || c == 0x7F)
-                escape(c);
-            else
-                s.push_back(static_cast<char>(c));
-            ++k;
-            continue;
-        }
-        std::size_t length = 0;
-        char32_t cp = 0;
-        char32_t least = 0;
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2, cp = c & 0x1F, least = 0x80;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3, cp = c & 0x0F, least = 0x800;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4, cp = c & 0x07, least = 0x10000;
-        }
-        bool valid = length > 0 && k + length <= field.size();
-        for (std::size_t j = 1; valid && j < length; ++j) {
-            const auto d = static_cast<unsigned char>(field[k + j]);
-            valid = (d & 0xC0) == 0x80;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        valid = valid && cp >= least && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF) && cp >= 0xA0;
-        if (valid) {
-            s.append(field.substr(k, length));
-            k += length;
-        } else {
-            escape(c);
-            ++k;
-        }
-    }
-    if (k < field.size())
-        s += "…";
-    return s + "\"";
+    return MessageArg{name, en, std::move(ja), en};
 }
 
-// Reads `count` fields into `values`, or reports why not.
-std::optional<DataFileError> ReadFields(FieldReader& reader, const std::string& fileName, int count,
+// Mus2018.dat: 300 records of 7 numbers, record i for the bin at 0.5 i keV.
+FieldPlace AttenuationPlace(int field)
+{
+    static const char* const kColumnsJa[] = {
+        "1 列目（読み飛ばす値）",          "タングステンの線減弱係数 (1/cm)", "アルミニウムの線減弱係数 (1/cm)",
+        "銅の線減弱係数 (1/cm)",           "5 列目（予備）",                  "空気の質量エネルギー吸収係数 (cm²/g)",
+        "水の質量エネルギー吸収係数 (cm²/g)"};
+    static const char* const kColumnsEn[] = {"column 1 (not used)",
+                                             "the linear attenuation coefficient of tungsten (1/cm)",
+                                             "the linear attenuation coefficient of aluminium (1/cm)",
+                                             "the linear attenuation coefficient of copper (1/cm)",
+                                             "column 5 (spare)",
+                                             "the mass energy-absorption coefficient of air (cm²/g)",
+                                             "the mass energy-absorption coefficient of water (cm²/g)"};
+    const int record = (field - 1) / 7 + 1;
+    const int column = (field - 1) % 7;
+    const std::string energy = FormatShortest(0.5 * record);
+    FieldPlace p;
+    p.recordLength = 7;
+    p.position = column + 1;
+    p.record = Named("record", "第 " + std::to_string(record) + " 記録（" + energy + " keV）",
+                     "record " + std::to_string(record) + " (" + energy + " keV)");
+    p.expected = Named("expected", p.record.ja + "の" + kColumnsJa[column], kColumnsEn[column] + std::string(" of ") + p.record.en);
+    return p;
+}
+
+bool EndsAttenuationRecord(int field) { return field % 7 == 0; }
+
+// default-output.op after its header: the 12 voltages, then for each rectifier type its 12
+// outputs and its reference filtration in mm Al and mm Cu.
+FieldPlace OutputPlace(int field)
+{
+    static const char* const kTypesEn[] = {"", "constant potential", "three-phase 12-pulse", "single-phase full-wave"};
+    FieldPlace p;
+    if (field <= 12) {
+        p.recordLength = 12;
+        p.position = field;
+        p.record = Named("record", "管電圧の記録", "the tube voltages");
+        p.expected = Named("expected", "管電圧の " + std::to_string(field) + " 個目 (kV)",
+                           "tube voltage " + std::to_string(field) + " (kV)");
+        return p;
+    }
+    const int type = (field - 13) / 14 + 1;
+    const std::string ja(kRectifierNames[static_cast<std::size_t>(type)]);
+    const std::string en = kTypesEn[type];
+    p.recordLength = 14;
+    p.position = (field - 13) % 14 + 1;
+    p.record = Named("record", ja + "の出力と基準濾過の記録", "the outputs and reference filtration of " + en);
+    if (p.position <= 12)
+        p.expected = Named("expected", ja + "の出力の " + std::to_string(p.position) + " 個目 (C/kg/mAs)",
+                           "output " + std::to_string(p.position) + " of " + en + " (C/kg per mAs)");
+    else if (p.position == 13)
+        p.expected = Named("expected", ja + "の基準濾過 Al (mm)", "the reference filtration of " + en + " in mm Al");
+    else
+        p.expected = Named("expected", ja + "の基準濾過 Cu (mm)", "the reference filtration of " + en + " in mm Cu");
+    return p;
+}
+
+bool EndsOutputRecord(int field) { return field == 12 || (field > 12 && (field - 12) % 14 == 0); }
+
+DataFileError Error(const std::string& fileName, MessageCode code, std::vector<MessageArg> args, int line, int field)
+{
+    return DataFileError{fileName, Message(code, std::move(args)), line, field};
+}
+
+MessageArg Quoted(std::string_view field) { return Arg("text", QuotedForMessage(field)); }
+
+// Reads the numbers of `layout` into `values`, or reports why not. The fields are read one
+// after another whatever the lines, but a line may end only where a record ends, so that a
+// missing, extra or empty number is found where it is rather than shifting every later one.
+std::optional<DataFileError> ReadFields(FieldReader& reader, const std::string& fileName, const Layout& layout,
                                         double* values, int* lines)
 {
-    for (int n = 1; n <= count; ++n) {
+    int onLine = 0;
+    for (int n = 1; n <= layout.count; ++n) {
         double v = 0;
         switch (reader.Next(v)) {
         case FieldReader::Status::Ok:
@@ -76,20 +112,41 @@ std::optional<DataFileError> ReadFields(FieldReader& reader, const std::string& 
             lines[n - 1] = reader.Line();
             break;
         case FieldReader::Status::End:
-            return DataFileError{fileName,
-                                 "ファイルが途中で終わっています（数値が " + std::to_string(count) +
-                                     " 個必要ですが、" + std::to_string(n - 1) + " 個しかありません）",
-                                 reader.Line(), n};
+            return Error(fileName, MessageCode::FileEndsEarly,
+                         {Arg("count", std::to_string(layout.count)), Arg("read", std::to_string(n - 1))},
+                         reader.Line(), n);
+        case FieldReader::Status::Empty:
+            return Error(fileName, MessageCode::FieldEmpty, {layout.place(n).expected}, reader.Line(), n);
         case FieldReader::Status::NotANumber:
-            return DataFileError{fileName,
-                                 "数値として読めない項目があります: " + Quote(reader.FieldText()) +
-                                     "（項目はコンマか改行で区切ってください）",
-                                 reader.Line(), n};
+            return Error(fileName, MessageCode::FieldNotANumber, {Quoted(reader.FieldText())}, reader.Line(), n);
         case FieldReader::Status::Overflow:
-            return DataFileError{fileName,
-                                 "数値が大きすぎます（倍精度の範囲を超えています）: " +
-                                     Quote(reader.FieldText()),
-                                 reader.Line(), n};
+            return Error(fileName, MessageCode::FieldOverflow, {Quoted(reader.FieldText())}, reader.Line(), n);
+        }
+        ++onLine;
+        if (reader.EndsLine()) {
+            // A file that stops inside a record is one that ends early, as one without a
+            // final line end.
+            if (!layout.endsRecord(n) && reader.OnlyBlankLinesFollow())
+                return Error(fileName, MessageCode::FileEndsEarly,
+                             {Arg("count", std::to_string(layout.count)), Arg("read", std::to_string(n))},
+                             reader.Line(), n + 1);
+            if (!layout.endsRecord(n)) {
+                const FieldPlace place = layout.place(n);
+                return Error(fileName, MessageCode::LineEndsInsideRecord,
+                             {Arg("on_line", std::to_string(onLine)), Quoted(reader.FieldText()), place.record,
+                              Arg("count", std::to_string(place.recordLength)),
+                              Arg("position", std::to_string(place.position))},
+                             reader.Line(), n);
+            }
+            onLine = 0;
+        } else if (n == layout.count) {
+            // Lines after the last record are not read, but more numbers on its own line mean
+            // that the records before it were miscounted.
+            std::string_view rest = reader.RestOfLine();
+            const auto first = rest.find_first_not_of(" \t,");
+            if (first != std::string_view::npos)
+                return Error(fileName, MessageCode::LineGoesOnAfterLastRecord,
+                             {layout.place(n).record, Quoted(rest.substr(first))}, reader.Line(), n);
         }
     }
     return std::nullopt;
@@ -104,7 +161,7 @@ std::optional<DataFileError> ParseAttenuationFile(std::string_view text, const s
     std::array<double, kFields> v{};
     std::array<int, kFields> lines{};
     FieldReader reader(SkipByteOrderMark(text), 1);
-    if (auto err = ReadFields(reader, fileName, kFields, v.data(), lines.data()))
+    if (auto err = ReadFields(reader, fileName, Layout{kFields, AttenuationPlace, EndsAttenuationRecord}, v.data(), lines.data()))
         return err;
 
     AttenuationTables t;
@@ -138,7 +195,7 @@ std::optional<DataFileError> ParseOutputFile(std::string_view text, const std::s
     std::array<double, kFields> v{};
     std::array<int, kFields> lines{};
     FieldReader reader(body, 2);
-    if (auto err = ReadFields(reader, fileName, kFields, v.data(), lines.data()))
+    if (auto err = ReadFields(reader, fileName, Layout{kFields, OutputPlace, EndsOutputRecord}, v.data(), lines.data()))
         return err;
 
     OutputTables t;
@@ -163,18 +220,15 @@ std::optional<DataFileError> ParseOutputFile(std::string_view text, const std::s
     // highest voltage the inputs allow.
     for (int k = 2; k <= 12; ++k) {
         if (!(t.OutputTable[1][k] > t.OutputTable[1][k - 1])) {
-            return DataFileError{fileName,
-                                 "管電圧の列（最初の 12 個の数値）が昇順ではありません: " +
-                                     FormatShortest(t.OutputTable[1][k - 1]) + " kV の次が " +
-                                     FormatShortest(t.OutputTable[1][k]) + " kV です",
-                                 lines[k - 1], k};
+            return Error(fileName, MessageCode::VoltagesNotAscending,
+                         {Arg("previous", FormatShortest(t.OutputTable[1][k - 1])),
+                          Arg("next", FormatShortest(t.OutputTable[1][k]))},
+                         lines[k - 1], k);
         }
     }
     if (t.OutputTable[1][12] < 150) {
-        return DataFileError{fileName,
-                             "管電圧の列の最後が " + FormatShortest(t.OutputTable[1][12]) +
-                                 " kV です（150 kV 以上まで必要です）",
-                             lines[11], 12};
+        return Error(fileName, MessageCode::LastVoltageTooLow, {Arg("last", FormatShortest(t.OutputTable[1][12]))},
+                     lines[11], 12);
     }
     out = t;
     return std::nullopt;

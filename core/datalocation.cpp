@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "sha256.h"
+#include "shippedoutput.h"
 
 namespace tavolin {
 
@@ -12,14 +13,14 @@ std::optional<DataFileError> ReadWholeFile(const std::filesystem::path& path, st
 {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
-        return DataFileError{path.string(), "ファイルではなくディレクトリです"};
+        return DataFileError{path.string(), Message(MessageCode::FileIsDirectory)};
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return DataFileError{path.string(), "ファイルを開けません（見つからないか、読む権限がありません）"};
+        return DataFileError{path.string(), Message(MessageCode::FileCannotOpen)};
     std::ostringstream ss;
     ss << in.rdbuf();
     if (in.bad())
-        return DataFileError{path.string(), "ファイルを読めません"};
+        return DataFileError{path.string(), Message(MessageCode::FileCannotRead, {Arg("reason", "入出力エラー")})};
     out = std::move(ss).str();
     return std::nullopt;
 }
@@ -111,37 +112,70 @@ FoundDataFiles FindDataFiles(const std::vector<std::filesystem::path>& places)
     return found;
 }
 
-std::string MissingDataFilesMessage(const FoundDataFiles& found)
+Message MissingDataFiles(const FoundDataFiles& found)
 {
     std::vector<const DataFileLocation*> missing;
     for (const DataFileLocation* f : {&found.attenuation, &found.output})
         if (!f->path)
             missing.push_back(f);
-    std::string names;
-    for (std::size_t k = 0; k < missing.size(); ++k)
-        names += (k ? " と " : "") + missing[k]->name;
-    std::string text = "データファイル " + names + " が見つかりません。\n\n探した場所:\n" + DescribePlaces(found.places);
-    for (const DataFileLocation* f : missing)
-        for (const auto& dir : f->directories)
-            text += dir.string() + " はファイルではなくディレクトリです。\n";
-    return text;
+    MessageArg names{"names", "", "", ""};
+    MessageArg directories{"directories", "", "", ""};
+    for (std::size_t k = 0; k < missing.size(); ++k) {
+        names.value += (k ? "," : "") + missing[k]->name;
+        names.ja += (k ? " と " : "") + missing[k]->name;
+        names.en += (k ? " and " : "") + missing[k]->name;
+    }
+    for (const DataFileLocation* f : missing) {
+        for (const auto& dir : f->directories) {
+            directories.value += (directories.value.empty() ? "" : "\n") + dir.string();
+            directories.ja += dir.string() + " はファイルではなくディレクトリです。\n";
+            directories.en += dir.string() + " is a directory, not a file.\n";
+        }
+    }
+    MessageArg places{"places", "", DescribePlaces(found.places), DescribePlacesEnglish(found.places)};
+    for (const auto& dir : found.places)
+        places.value += (places.value.empty() ? "" : "\n") + (dir.empty() ? std::string(".") : dir.string());
+    return Message(MessageCode::DataFilesMissing, {names, places, directories});
 }
+
+std::string MissingDataFilesMessage(const FoundDataFiles& found) { return MissingDataFiles(found).Japanese(); }
 
 bool IsShippedOutputTable(const std::string& sha256) { return sha256 == TAVOLIN_SHIPPED_OUTPUT_SHA256; }
 
-std::string DescribePlaces(const std::vector<std::filesystem::path>& places)
+bool IsShippedOutputTable(const OutputTables& table)
+{
+    static const std::optional<OutputTables> shipped = [] {
+        OutputTables t;
+        return ParseOutputFile(kShippedOutputText, kOutputFileName, t) ? std::nullopt : std::optional(t);
+    }();
+    return shipped && shipped->OutputTable == table.OutputTable && shipped->RefAl == table.RefAl &&
+           shipped->RefCu == table.RefCu;
+}
+
+namespace {
+
+std::string Places(const std::vector<std::filesystem::path>& places, const char* workingDirectory)
 {
     std::string text;
     for (const auto& dir : places) {
         if (dir.empty()) {
             std::error_code ec;
             const auto cwd = std::filesystem::current_path(ec);
-            text += "作業ディレクトリ (" + (ec ? std::string("?") : cwd.string()) + ")\n";
+            text += workingDirectory + (" (" + (ec ? std::string("?") : cwd.string())) + ")\n";
         } else {
             text += dir.string() + "\n";
         }
     }
     return text;
+}
+
+}  // namespace
+
+std::string DescribePlaces(const std::vector<std::filesystem::path>& places) { return Places(places, "作業ディレクトリ"); }
+
+std::string DescribePlacesEnglish(const std::vector<std::filesystem::path>& places)
+{
+    return Places(places, "working directory");
 }
 
 }  // namespace tavolin

@@ -63,13 +63,20 @@ FoundDataFiles FindDataFiles(const std::vector<std::filesystem::path>& places);
 
 // Why start-up cannot go on when a file is missing: names exactly the missing files, the
 // places searched, and any directory that has a data file's name.
+Message MissingDataFiles(const FoundDataFiles& found);
+// Its Japanese text.
 std::string MissingDataFilesMessage(const FoundDataFiles& found);
 
 // Whether a tube output file is the typical table shipped with the program (by its SHA-256),
 // not one's own tube's.
 bool IsShippedOutputTable(const std::string& sha256);
+// Whether a tube output table holds the same numbers as the shipped one, however its file
+// was saved (line ends, blanks, header).
+bool IsShippedOutputTable(const OutputTables& table);
 
 // The places as a user reads them, one a line ("作業ディレクトリ (/home/x)" for the empty path).
 std::string DescribePlaces(const std::vector<std::filesystem::path>& places);
+// The same in English ("working directory (/home/x)").
+std::string DescribePlacesEnglish(const std::vector<std::filesystem::path>& places);
 
 }  // namespace tavolin

@@ -31,7 +31,7 @@ EntranceDoseView ComputeEntranceDoseView(const OkInputs& inputs, const EntranceD
     view.conditions = DescribeConditions(inputs);
     const OkOutcome ok = ComputeOk(inputs, tables);
     if (!ok.Computed() || !ok.quality) {
-        view.refusal = ok.refusal ? ok.refusal->message : "このスペクトルの半価層を計算できません。";
+        view.refusal = ok.refusal ? ok.refusal->message.Japanese() : "このスペクトルの半価層を計算できません。";
         return view;
     }
     PatientGeometry g;

@@ -93,9 +93,9 @@ std::vector<ExamResult> ComputeExamTable(const std::vector<ExamRow>& rows, const
             continue;
         }
         r.ok = ComputeOk(r.request, tables);
-        r.warnings = r.ok.warnings;
+        r.warnings = JapaneseTexts(r.ok.warnings);
         if (!r.ok.Computed() || !r.ok.quality) {
-            r.error = r.ok.refusal ? r.ok.refusal->message : "このスペクトルの半価層を計算できません。";
+            r.error = r.ok.refusal ? r.ok.refusal->message.Japanese() : "このスペクトルの半価層を計算できません。";
             if (!r.warnings.empty() && r.ok.refusal)
                 r.warnings.pop_back();  // the refusal's message is the error
             out.push_back(r);

@@ -63,6 +63,7 @@ FieldReader::Status FieldReader::Next(double& value)
     while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '\n' && text_[pos_] != '\r')
         ++pos_;
     std::string_view field = text_.substr(start, pos_ - start);
+    endsLine_ = pos_ >= text_.size() || text_[pos_] != ',';
     if (pos_ < text_.size()) {
         const char sep = text_[pos_++];
         if (sep == '\r' && pos_ < text_.size() && text_[pos_] == '\n')
@@ -78,7 +79,7 @@ FieldReader::Status FieldReader::Next(double& value)
 
     if (field.empty()) {
         value = 0.0;
-        return Status::Ok;
+        return Status::Empty;
     }
     if (!IsNumber(field))
         return Status::NotANumber;
@@ -86,6 +87,19 @@ FieldReader::Status FieldReader::Next(double& value)
     if (!std::isfinite(value))
         return Status::Overflow;
     return Status::Ok;
+}
+
+std::string_view FieldReader::RestOfLine() const
+{
+    if (endsLine_)
+        return {};
+    const std::size_t end = text_.find_first_of("\r\n", pos_);
+    return text_.substr(pos_, end == std::string_view::npos ? std::string_view::npos : end - pos_);
+}
+
+bool FieldReader::OnlyBlankLinesFollow() const
+{
+    return text_.find_first_not_of(" \t\r\n", pos_) == std::string_view::npos;
 }
 
 std::string_view SkipByteOrderMark(std::string_view text)

@@ -58,16 +58,17 @@ struct InputField {
     std::string_view caption;      // the window's row label
     std::string_view summary;      // the command line's description
     std::string_view filter = {};  // for an added filter's box, its material's symbol in kFilterMaterials
+    std::string_view captionEn = {};  // the row label in English, for the English messages
 };
 
 // In the command line's order; the window applies the defaults in its own order.
 inline constexpr std::array<InputField, kTextBoxCount> kInputFields{{
-    {TextBox::Text1, "kv", "100", "kV", "Ｘ線管電圧", "管電圧"},
-    {TextBox::Text5, "angle", "12", "degree", "ターゲット角度", "ターゲット角度"},
-    {TextBox::Text2, "inherent", "2.5", "mmAl eq.", "固有ろ過（Al当量）", "固有ろ過"},
-    {TextBox::Text3, "al", "0", "mm", "アルミ付加フィルタ", "アルミ付加フィルタ", "Al"},
-    {TextBox::Text4, "cu", "0", "mm", "銅付加フィルタ", "銅付加フィルタ", "Cu"},
-    {TextBox::Text6, "mas", "1", "mAs", "管電流・時間 積", "管電流・時間積"},
+    {TextBox::Text1, "kv", "100", "kV", "Ｘ線管電圧", "管電圧", {}, "tube voltage"},
+    {TextBox::Text5, "angle", "12", "degree", "ターゲット角度", "ターゲット角度", {}, "target angle"},
+    {TextBox::Text2, "inherent", "2.5", "mmAl eq.", "固有ろ過（Al当量）", "固有ろ過", {}, "inherent filtration"},
+    {TextBox::Text3, "al", "0", "mm", "アルミ付加フィルタ", "アルミ付加フィルタ", "Al", "added aluminium filter"},
+    {TextBox::Text4, "cu", "0", "mm", "銅付加フィルタ", "銅付加フィルタ", "Cu", "added copper filter"},
+    {TextBox::Text6, "mas", "1", "mAs", "管電流・時間 積", "管電流・時間積", {}, "current-time product"},
 }};
 
 // The order in which the window writes the defaults into the boxes at start-up and on reset;

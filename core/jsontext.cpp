@@ -4,11 +4,7 @@
 
 namespace tavolin {
 
-namespace {
-
-// The length of the valid UTF-8 sequence that starts at byte `k` of `s`, or 0 when none does
-// (a stray continuation byte, a cut or overlong sequence, a surrogate, beyond U+10FFFF).
-std::size_t Utf8Length(const std::string& s, std::size_t k)
+std::size_t Utf8SequenceLength(std::string_view s, std::size_t k)
 {
     const auto b = static_cast<unsigned char>(s[k]);
     if (b < 0x80)
@@ -38,8 +34,6 @@ std::size_t Utf8Length(const std::string& s, std::size_t k)
     return n;
 }
 
-}  // namespace
-
 std::string JsonString(const std::string& s)
 {
     std::string out = "\"";
@@ -47,7 +41,7 @@ std::string JsonString(const std::string& s)
         const auto c = static_cast<unsigned char>(s[k]);
         if (c >= 0x80) {
             // JSON text is UTF-8: a byte of a text typed in another encoding becomes U+FFFD.
-            const std::size_t n = Utf8Length(s, k);
+            const std::size_t n = Utf8SequenceLength(s, k);
             out += n ? s.substr(k, n) : "\\ufffd";
             k += n ? n : 1;
             continue;

@@ -21,7 +21,7 @@ bool Module1::AcceptMeasuredExposure(std::string_view text, MeasuredUnit unit)
 
 void Module1::Refuse(const Refusal& refusal)
 {
-    form_.ShowWarning(refusal.message);
+    form_.ShowWarning(refusal.message.Japanese());
     BlankResults();
 }
 
@@ -44,7 +44,7 @@ TubeSettings ReadInputs(Window& form, int rectifierType)
 {
     CorrectedInputs in = CorrectInputs(BoxTextsOf(form), rectifierType);
     for (const InputCorrection& c : in.corrections) {
-        form.ShowWarning(c.warning);
+        form.ShowWarning(c.warning.Japanese());
         form.SetText(c.box, c.text);
     }
     return in.settings;

@@ -23,7 +23,7 @@ public:
     explicit WindowSteps(Window& form) : form_(form) {}
     void Corrected(const InputCorrection& c) override
     {
-        form_.ShowWarning(c.warning);
+        form_.ShowWarning(c.warning.Japanese());
         form_.SetText(c.box, c.text);
     }
     void SpectrumFinished(const FinishedSpectrum& f) override { form_.PlotSpectrum(f.spectrum, f.peak); }

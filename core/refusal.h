@@ -4,24 +4,28 @@
 #include <utility>
 #include <variant>
 
+#include "messages.h"
+
 namespace tavolin {
 
 // Why a computation gives no result. The window shows the message as one warning and blanks
 // the result labels; the command line prints it and exits with status 3.
 enum class RefusalReason {
+    AngleOutOfRange,     // the target angle is not within (0°, 90°]
+    NegativeFilter,      // an added filter is thinner than nothing
     AngleUndefined,      // the target angle has no cotangent (tan is 0, or not a number)
     TargetAbsorbsAll,    // the target's self-absorption leaves no photon before any filter
-    SpectrumNotFinite,   // an exponential grows past double range (negative filter or angle)
+    SpectrumNotFinite,   // an exponential grows past double range (the attenuation data)
     NothingTransmitted,  // the filters absorb every photon
     NoAirAbsorption,     // the air coefficients are 0 over the whole spectrum
     ReferenceUnusable,   // the output table's reference filtration gives no usable kerma
     NoAirKerma,          // the spectrum's exposure per photon is 0
-    ResultsOutOfRange,   // the scaled results are beyond double range
+    ResultsOutOfRange,   // the scaled results are beyond double range (the message says why)
 };
 
 struct Refusal {
     RefusalReason reason;
-    std::string message;  // the warning the user sees, in Japanese
+    Message message;  // the warning the user sees; the window shows its Japanese text
 };
 
 // A value, or the refusal that took its place.

@@ -58,20 +58,32 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-double TextToNumber(std::string_view text)
+TextNumber ReadTextNumber(std::string_view text)
 {
     // Collect the symbols of the text without blanks, stopping at the first symbol that no
     // number can contain; the number is then a prefix of what was collected.
     std::string s;
+    bool stopped = false;  // at a symbol no number holds
     for (std::size_t pos = 0; pos < text.size();) {
         const char c = NextSymbol(text, pos);
         if (c == kBlank)
             continue;
-        if (IsDigit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E')
+        if (IsDigit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E') {
             s.push_back(c);
-        else
+        } else {
+            stopped = true;
             break;
+        }
     }
+    TextNumber out;
+    const auto result = [&](double value, std::size_t used) {
+        out.value = value;
+        if (used == 0)
+            out.reading = s.empty() && !stopped ? TextReading::Blank : TextReading::NoNumber;
+        else
+            out.reading = stopped || used < s.size() ? TextReading::Partly : TextReading::Whole;
+        return out;
+    };
 
     std::size_t k = 0;
     bool negative = false;
@@ -105,7 +117,7 @@ double TextToNumber(std::string_view text)
             ++pointExp;
     }
     if (!anyDigit)
-        return 0.0;
+        return result(0.0, 0);
 
     // Exponent, only when at least one digit follows the marker and its sign.
     std::int64_t exponent = 0;
@@ -124,17 +136,19 @@ double TextToNumber(std::string_view text)
             }
             if (expNegative)
                 exponent = -exponent;
+            k = m;
         }
     }
+    const std::size_t used = k;
 
     const double zero = negative ? -0.0 : 0.0;
     if (digits.empty())
-        return zero;
+        return result(zero, used);
     const std::int64_t decimalExp = pointExp + exponent;
     if (decimalExp > 400)
-        return negative ? -HUGE_VAL : HUGE_VAL;
+        return result(negative ? -HUGE_VAL : HUGE_VAL, used);
     if (decimalExp < -400)
-        return zero;
+        return result(zero, used);
 
     // Enough digits decide the rounding of any double; a nonzero tail is kept as one sticky
     // digit so that a value just above a halfway point still rounds up.
@@ -158,7 +172,9 @@ double TextToNumber(std::string_view text)
     if (ec == std::errc::result_out_of_range)
         value = decimalExp > 0 ? HUGE_VAL : 0.0;
 #endif
-    return negative ? -value : value;
+    return result(negative ? -value : value, used);
 }
+
+double TextToNumber(std::string_view text) { return ReadTextNumber(text).value; }
 
 }  // namespace tavolin

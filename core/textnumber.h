@@ -14,4 +14,19 @@ namespace tavolin {
 // Overflowing exponents give +-infinity; the result is never NaN.
 double TextToNumber(std::string_view text);
 
+// How much of a text the rule above reads.
+enum class TextReading {
+    Whole,     // a number, with nothing after it but blanks
+    Partly,    // a number followed by characters the rule does not read ("1,000", "8.76 mGy")
+    NoNumber,  // characters, but no number at their start ("abc", "+", "e5")
+    Blank,     // nothing but blanks
+};
+
+// The number of a text as TextToNumber reads it, and how much of the text that took.
+struct TextNumber {
+    double value = 0;
+    TextReading reading = TextReading::Blank;
+};
+TextNumber ReadTextNumber(std::string_view text);
+
 }  // namespace tavolin

@@ -6,6 +6,7 @@
 
 #include "filtration.h"
 #include "inputtable.h"
+#include "messages.h"
 
 namespace tavolin {
 
@@ -39,10 +40,11 @@ double SettingValue(const TubeSettings& settings, TextBox box);
 // with its total thickness, in the order the materials first appear (MergedByMaterial).
 std::vector<FilterLayer> UserFiltration(const TubeSettings& settings);
 
-// A box that was out of its limit: the warning shown, and the text the box is rewritten with.
+// A box that was out of its limit, or whose text was read only in part: the warning shown,
+// and the text the box is rewritten with.
 struct InputCorrection {
     TextBox box;
-    std::string warning;
+    Message warning;
     std::string text;
 };
 
@@ -54,7 +56,9 @@ struct CorrectedInputs {
 };
 
 // Reads the box texts with the text-to-number rule and holds the voltage within 30..150 kV and
-// the inherent filtration at 1 mm Al or more.
+// the inherent filtration at 1 mm Al or more. A text the rule reads only in part, or that
+// holds no number (an empty mAs box included), is rewritten with the number used, after a
+// warning that names the box, the text and the number.
 CorrectedInputs CorrectInputs(const BoxTexts& texts, int rectifierType);
 
 }  // namespace tavolin

@@ -11,12 +11,15 @@
 //    "0.00E+00" forms, or refused, with a message and no values, or malformed (a field count
 //    other than the header's, a rectifier other than 1, 2, 3, a unit other than C/kg, R, Gy),
 //    with a message that starts with the record's line;
-//  - a row that is not malformed echoes the file's texts, the defaults in the columns it lacks;
+//  - every row echoes the file's texts, the defaults in the columns it lacks; the CSV shows a
+//    control character or a byte that is not UTF-8 as \xNN, and a text a spreadsheet would take
+//    for a formula after an apostrophe;
 //  - the CSV and the JSON of a row agree, and the exit status is 3 when some row has a
 //    message, else 0.
 // Cost: a computed row takes 1 to 2 ms in the instrumented build, so an input with more than kMaxRows
 // records of the header's width is left out of the corpus (rejected, not run).
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -48,7 +51,7 @@ const std::vector<std::string> kOutputColumns{
     "corrected_inherent", "warnings", "exposure_source", "exposure", "air_kerma", "water_dose", "fluence",
     "energy_fluence", "exposure_label", "air_kerma_label", "water_dose_label", "fluence_label",
     "energy_fluence_label", "hvl1_mm_al", "hvl2_mm_al", "homogeneity", "mean_energy_kev", "effective_energy_kev",
-    "error"};
+    "error", "warnings_en", "warning_codes", "error_en", "error_code"};
 const std::vector<std::string> kQuantities{"exposure", "air_kerma", "water_dose", "fluence", "energy_fluence"};
 const std::vector<std::string> kQuality{"hvl1_mm_al", "hvl2_mm_al", "homogeneity", "mean_energy_kev",
                                         "effective_energy_kev"};
@@ -96,14 +99,16 @@ struct Expected {
 Expected Expect(const std::map<std::string, std::size_t>& header, const StrictCsvRecord& record)
 {
     Expected e;
-    if (record.fields.size() != header.size()) {
-        e.malformed = true;
-        return e;
-    }
     e.echo = kDefaultTexts;
     e.echo["rectifier"] = "1";
     e.echo["measured"] = "";
     e.echo["unit"] = "C/kg";
+    if (record.fields.size() != header.size()) {
+        e.malformed = true;
+        for (const auto& [name, index] : header)
+            e.echo[name] = index < record.fields.size() ? record.fields[index] : "";
+        return e;
+    }
     for (const auto& [name, index] : header) {
         const std::string& v = record.fields[index];
         if (kDefaultTexts.count(name))
@@ -115,13 +120,60 @@ Expected Expect(const std::map<std::string, std::size_t>& header, const StrictCs
     }
     const std::string r = e.echo["rectifier"], u = e.echo["unit"];
     e.malformed = !(r == "1" || r == "2" || r == "3") || !(u == "C/kg" || u == "R" || u == "Gy");
+    if (e.malformed) {
+        // A malformed row shows its fields as the file has them.
+        for (const auto& [name, index] : header)
+            e.echo[name] = record.fields[index];
+    }
     return e;
 }
 
-// A text as the JSON writer must give it: the same when it is UTF-8 (else with U+FFFD).
-bool SameText(const std::string& csv, const std::string& json)
+bool IsPlainNumber(const std::string& s)
 {
-    return csv == json || !IsValidUtf8(csv);
+    char* end = nullptr;
+    const std::string t = Trim(s);
+    if (t.empty() || t.find_first_not_of("0123456789+-.eE ") != std::string::npos)
+        return false;
+    std::strtod(t.c_str(), &end);
+    return *end == '\0';
+}
+
+// A text as the CSV output must show it: control characters (C0, DEL, C1) and bytes that are
+// not part of valid UTF-8 as \xNN, then an apostrophe before what a spreadsheet would run.
+std::string CsvShown(const std::string& text)
+{
+    std::string s;
+    for (std::size_t k = 0; k < text.size();) {
+        const auto c = static_cast<unsigned char>(text[k]);
+        std::size_t n = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        if (n > 1 && !(k + n <= text.size() && IsValidUtf8(text.substr(k, n))))
+            n = 0;
+        const bool control = c < 0x20 || c == 0x7F || (n == 2 && c == 0xC2 && static_cast<unsigned char>(text[k + 1]) < 0xA0);
+        if (n == 0 || control) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            s += buf;
+            ++k;
+        } else {
+            s += text.substr(k, n);
+            k += n;
+        }
+    }
+    if (!s.empty() && std::string("=+-@").find(s[0]) != std::string::npos && !IsPlainNumber(s))
+        s.insert(0, "'");
+    return s;
+}
+
+// A text as the JSON writer must give it: the same when it is UTF-8 (else with U+FFFD).
+bool SameText(const std::string& text, const std::string& json)
+{
+    return text == json || !IsValidUtf8(text);
+}
+
+// A CSV field and the JSON text of the same value.
+bool CsvShowsJson(const std::string& csv, const std::string& json)
+{
+    return csv == CsvShown(json) || json.find("\xEF\xBF\xBD") != std::string::npos;
 }
 
 double Finite(const std::string& text, const std::string& what)
@@ -142,11 +194,10 @@ void CheckRow(const Row& row, const Expected& e, const StrictCsvRecord& record, 
         const std::string prefix = std::to_string(record.line) + " 行目: ";
         Require(error.rfind(prefix, 0) == 0 && error.size() > prefix.size(),
                 where + "a malformed record's message does not start with its line: " + error);
-        Require(!json || row.inputsNull, where + "a malformed record has inputs");
-    } else {
-        for (const auto& [name, text] : e.echo)
-            Require(json ? SameText(text, f.at(name)) : f.at(name) == text, where + name + " is \"" + f.at(name) + "\", the file has \"" + text + "\"");
     }
+    for (const auto& [name, text] : e.echo)
+        Require(json ? SameText(text, f.at(name)) : f.at(name) == CsvShown(text),
+                where + name + " is \"" + f.at(name) + "\", the file has \"" + text + "\"");
     const bool computed = error.empty();
     for (const std::string& q : kQuantities) {
         if (!computed) {
@@ -183,7 +234,14 @@ Row FromJson(const JsonValue& o, const std::string& where)
     };
     Require(o.kind == JsonValue::Kind::Object, where + "not an object");
     row.fields["row"] = text(o.Find("row"), "row");
-    row.fields["error"] = text(o.Find("error"), "error");
+    const JsonValue* error = o.Find("error");
+    Require(error != nullptr && (error->kind == JsonValue::Kind::Null || error->kind == JsonValue::Kind::Object),
+            where + "error is neither null nor a message");
+    if (error->kind == JsonValue::Kind::Object) {
+        row.fields["error"] = text(error->Find("ja"), "error.ja");
+        row.fields["error_en"] = text(error->Find("en"), "error.en");
+        row.fields["error_code"] = text(error->Find("code"), "error.code");
+    }
     const JsonValue* inputs = o.Find("inputs");
     Require(inputs != nullptr, where + "inputs missing");
     row.inputsNull = inputs->kind == JsonValue::Kind::Null;
@@ -194,8 +252,13 @@ Row FromJson(const JsonValue& o, const std::string& where)
     }
     if (const JsonValue* w = o.Find("warnings")) {
         Require(w->kind == JsonValue::Kind::Array, where + "warnings is not an array");
-        for (std::size_t k = 0; k < w->items.size(); ++k)
-            row.fields["warnings"] += (k ? "; " : "") + text(&w->items[k], "a warning");
+        for (std::size_t k = 0; k < w->items.size(); ++k) {
+            const JsonValue& m = w->items[k];
+            Require(m.kind == JsonValue::Kind::Object, where + "a warning is not a message");
+            row.fields["warnings"] += (k ? "; " : "") + text(m.Find("ja"), "a warning's ja");
+            row.fields["warnings_en"] += (k ? "; " : "") + text(m.Find("en"), "a warning's en");
+            row.fields["warning_codes"] += (k ? ";" : "") + text(m.Find("code"), "a warning's code");
+        }
     }
     if (!row.fields["error"].empty())
         return row;
@@ -301,7 +364,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const bool corrected = name == "corrected_kv" || name == "corrected_inherent";
                 if (corrected && !rows[k].fields.at("error").empty())
                     continue;  // a refused JSON row leaves out the rewritten boxes
-                Require(SameText(csvRows[k].fields.at(name), value),
+                Require(CsvShowsJson(csvRows[k].fields.at(name), value),
                         "row " + std::to_string(k + 1) + ": CSV " + name + " \"" + csvRows[k].fields.at(name) +
                             "\", JSON \"" + value + "\"");
             }

@@ -24,6 +24,7 @@
 #include "module1snapshot.h"
 #include "resultformat.h"
 #include "shippedtables.h"
+#include "textnumber.h"
 #include "textwindow.h"
 
 namespace {
@@ -140,26 +141,37 @@ void CheckPress(const Module1Snapshot& before, const std::array<std::string, 6>&
 {
     static const std::regex format(R"(-?[1-9]\.\d\dE[+-]\d{2,3}|0\.00E\+00)");
 
-    // The input step's warnings come first, voltage before filtration, each with its box
-    // rewritten to the limit.
+    // The input step's warnings come first, in the order the boxes are read: a box whose text
+    // is read only in part (or holds no number) is said and rewritten with the number used,
+    // then the voltage and the inherent filtration are held at their limits. A box changes
+    // only after a warning.
     std::size_t k = 0;
-    if (k < o.warnings.size() && o.warnings[k] == kMaxVoltage) {
-        Require(o.texts[0] == "150", "Text1 not rewritten to 150");
-        ++k;
-    } else if (k < o.warnings.size() && o.warnings[k] == kMinVoltage) {
-        Require(o.texts[0] == "30", "Text1 not rewritten to 30");
-        ++k;
-    } else {
-        Require(o.texts[0] == textsBefore[0], "Text1 rewritten without a warning");
+    const auto index = [](TextBox box) {
+        for (std::size_t b = 0; b < kBoxes.size(); ++b)
+            if (kBoxes[b] == box)
+                return b;
+        return std::size_t{0};
+    };
+    for (const InputField& f : kInputFields) {
+        const std::size_t b = index(f.box);
+        std::string expected = textsBefore[b];
+        const std::string prefix = std::string(f.caption) + "の入力 ";
+        if (k < o.warnings.size() && o.warnings[k].rfind(prefix, 0) == 0) {
+            expected = FormatShortest(TextToNumber(textsBefore[b]));
+            ++k;
+        }
+        if (f.box == TextBox::Text1 && k < o.warnings.size() && o.warnings[k] == kMaxVoltage) {
+            expected = "150";
+            ++k;
+        } else if (f.box == TextBox::Text1 && k < o.warnings.size() && o.warnings[k] == kMinVoltage) {
+            expected = "30";
+            ++k;
+        } else if (f.box == TextBox::Text2 && k < o.warnings.size() && o.warnings[k] == kMinInherent) {
+            expected = "1";
+            ++k;
+        }
+        Require(o.texts[b] == expected, std::string(f.key) + " is \"" + o.texts[b] + "\", not \"" + expected + "\"");
     }
-    if (k < o.warnings.size() && o.warnings[k] == kMinInherent) {
-        Require(o.texts[1] == "1", "Text2 not rewritten to 1");
-        ++k;
-    } else {
-        Require(o.texts[1] == textsBefore[1], "Text2 rewritten without a warning");
-    }
-    for (std::size_t b = 2; b < 6; ++b)
-        Require(o.texts[b] == textsBefore[b], "a box other than Text1 and Text2 was rewritten");
     Require(o.plots <= 1, "more than one plot in one OK");
 
     if (o.ok) {

@@ -1,8 +1,8 @@
 // The tube-output-file loader on arbitrary file contents, through LoadDataFiles (module1files.h):
 // either a complete table with finite values and strictly ascending voltages reaching
 // 150 kV, or a clear error naming the file and the place, with every Module1 variable left as
-// it was. The attenuation file beside it is the smallest valid one (2100 commas: 2100 empty
-// fields, all zero), so that a failure after a successful attenuation load shows if it leaks those zeros.
+// it was. The attenuation file beside it is a valid one of zeros (300 records of seven 0s), so
+// that a failure after a successful attenuation load shows if it leaks those zeros.
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -31,7 +31,12 @@ fs::path dir;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     dir = FuzzDirectory("output");
-    std::ofstream(dir / kAttenuationFileName, std::ios::binary | std::ios::trunc) << std::string(2100, ',');
+    std::ofstream(dir / kAttenuationFileName, std::ios::binary | std::ios::trunc) << [] {
+        std::string zeros;
+        for (int i = 0; i < 300; ++i)
+            zeros += "0,0,0,0,0,0,0\n";
+        return zeros;
+    }();
     return 0;
 }
 

@@ -27,39 +27,23 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Names of the refusals, for Refused.reason.
-const char* ReasonName(RefusalReason reason)
-{
-    switch (reason) {
-    case RefusalReason::AngleUndefined: return "angle_undefined";
-    case RefusalReason::TargetAbsorbsAll: return "target_absorbs_all";
-    case RefusalReason::SpectrumNotFinite: return "spectrum_not_finite";
-    case RefusalReason::NothingTransmitted: return "nothing_transmitted";
-    case RefusalReason::NoAirAbsorption: return "no_air_absorption";
-    case RefusalReason::ReferenceUnusable: return "reference_unusable";
-    case RefusalReason::NoAirKerma: return "no_air_kerma";
-    case RefusalReason::ResultsOutOfRange: return "results_out_of_range";
-    }
-    return "refused";
-}
-
 [[noreturn]] void RaiseDataFileError(const DataFileError& e)
 {
     py::object error = py::reinterpret_borrow<py::object>(Classes().dataFileError)(e.Message());
     error.attr("file") = e.file;
     error.attr("line") = e.line;
     error.attr("field") = e.field;
-    error.attr("reason") = e.reason;
+    error.attr("reason") = e.reason.Japanese();
     PyErr_SetObject(Classes().dataFileError.ptr(), error.ptr());
     throw py::error_already_set();
 }
 
 [[noreturn]] void RaiseRefused(const OkOutcome& ok)
 {
-    py::object error = py::reinterpret_borrow<py::object>(Classes().refused)(ok.refusal->message);
-    error.attr("message") = ok.refusal->message;
-    error.attr("reason") = ReasonName(ok.refusal->reason);
-    error.attr("warnings") = py::cast(ok.warnings);
+    py::object error = py::reinterpret_borrow<py::object>(Classes().refused)(ok.refusal->message.Japanese());
+    error.attr("message") = ok.refusal->message.Japanese();
+    error.attr("reason") = std::string(ok.refusal->message.Key());
+    error.attr("warnings") = py::cast(JapaneseTexts(ok.warnings));
     PyErr_SetObject(Classes().refused.ptr(), error.ptr());
     throw py::error_already_set();
 }
@@ -164,7 +148,7 @@ Calculator::Calculator(const std::optional<std::filesystem::path>& dataDir,
     FoundDataFiles found = FindDataFiles(searched);
     if (!found.AllFound())
         RaiseDataFileError(DataFileError{found.attenuation.path ? found.output.name : found.attenuation.name,
-                                         MissingDataFilesMessage(found)});
+                                         MissingDataFiles(found)});
     if (found.error)
         RaiseDataFileError(*found.error);
     tables_ = std::make_shared<const DataFileSet>(std::move(found.files));
@@ -220,7 +204,7 @@ py::dict Calculator::Compute(const CalculatorArguments& arguments) const
     for (const ResultField& f : kResultFields)
         labels[py::str(std::string(f.key))] = o.labels[Index(f.label)];
     d["spectrum"] = ReadOnlySpectrum(o.spectrum.spectrum);
-    d["warnings"] = py::cast(o.warnings);
+    d["warnings"] = py::cast(JapaneseTexts(o.warnings));
     d["corrected_texts"] = py::dict("kv"_a = o.texts[Index(TextBox::Text1)],
                                     "inherent"_a = o.texts[Index(TextBox::Text2)]);
     py::dict inputs;
@@ -440,14 +424,14 @@ py::dict Calculator::ComputeMany(const CalculatorArguments& arguments, int threa
         if (!o.warnings.empty() || !o.Computed() || kvChanged || inherentChanged) {
             note = std::make_unique<RowNote>();
             note->ran = true;
-            note->warnings = o.warnings;
+            note->warnings = JapaneseTexts(o.warnings);
             if (kvChanged)
                 note->correctedKv = kv;
             if (inherentChanged)
                 note->correctedInherent = inherent;
         }
         if (!o.Computed()) {
-            note->error = o.refusal->message;
+            note->error = o.refusal->message.Japanese();
             return noValues();
         }
         for (std::size_t f = 0; f < kFigureCount; ++f)

@@ -197,7 +197,7 @@ void RegisterPatientDose(py::module_& m)
                      throw py::value_error(d.refusal);
                  py::dict out = DoseDict(*d.dose);
                  out["warnings"] = [&] {
-                     std::vector<std::string> w = ok.warnings;
+                     std::vector<std::string> w = JapaneseTexts(ok.warnings);
                      w.insert(w.end(), d.dose->warnings.begin(), d.dose->warnings.end());
                      return w;
                  }();

@@ -422,7 +422,7 @@ bool Form2::Load(const FoundDataFiles& found)
     module1_.AdoptDataFiles(found.files);
     const auto path = [](const DataFileLocation& f) { return f.path ? f.path->string() : f.name; };
     model_.Start({path(found.attenuation), path(found.output), path(found.output),
-                  IsShippedOutputTable(found.output.sha256)});
+                  IsShippedOutputTable(found.files.output)});
     // The first stop of the Tab order has the focus when the window first shows.
     Picture3->setFocus(Qt::OtherFocusReason);
     return true;

@@ -76,12 +76,15 @@ TEST(TavolinCalc, DefaultOutputNamesTheFiveQuantities)
 
 TEST(TavolinCalc, JsonHasEveryKeyAndTheWarnings)
 {
-    const CalcRun r = Calc({"--json", "--kv=200", "--inherent", "0.5", "--al", "-1", "--rectifier", "3"});
+    const CalcRun r = Calc({"--json", "--kv=200", "--inherent", "0.5", "--al", "1", "--rectifier", "3"});
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* key :
          {"\"exposure\":", "\"air_kerma\":", "\"water_dose\":", "\"fluence\":", "\"energy_fluence\":",
           "\"exposure_at_1m\":", "\"exposure_source\":2", "\"filter_correction\":", "\"spectrum_peak\":",
-          "\"labels\":{", "\"warnings\":[\"最大管電圧は 150 kV です\",\"最小固有濾過は Al 1.0 mm です\"]",
+          "\"labels\":{",
+          "\"warnings\":[{\"code\":\"kv_above_maximum\",\"ja\":\"最大管電圧は 150 kV です\",\"en\":\"The highest tube "
+          "voltage is 150 kV\",\"args\":{}},{\"code\":\"inherent_below_minimum\",\"ja\":\"最小固有濾過は Al 1.0 mm "
+          "です\",\"en\":\"The least inherent filtration is 1.0 mm Al\",\"args\":{}}]",
           "\"corrected_texts\":{\"kv\":\"150\",\"inherent\":\"1\"}", "\"spectrum\":[0,"})
         EXPECT_TRUE(Has(r.out, key)) << key << " missing in:\n" << r.out.substr(0, 800);
     EXPECT_TRUE(Has(r.err, "最大管電圧は 150 kV です")) << r.err;
@@ -312,13 +315,14 @@ TEST(TavolinCalcBatch, RowsAreComputedFromAFreshStateAndErrorsDoNotStopTheRun)
     // Row 2: the output table, not row 1's measured value.
     EXPECT_TRUE(Has(lines[2], ",80,2.5,,2,")) << lines[2];
     EXPECT_FALSE(Has(lines[2], ",2.58E-04,")) << lines[2];
-    // Row 3: "1,5" reads as 1 and is raised to 30 kV with its warning.
+    // Row 3: "1,5" reads as 1, which is said, and is raised to 30 kV with its warning.
     EXPECT_TRUE(Has(lines[3], "\"1,5\"")) << lines[3];
-    EXPECT_TRUE(Has(lines[3], ",30,2.5,最小管電圧は 30 kV です,2,")) << lines[3];
+    EXPECT_TRUE(Has(lines[3], ",30,2.5,\"Ｘ線管電圧の入力 \"\"1,5\"\" は 1 と読みました（数値の後の文字は読みません）; 最小管電圧は 30 kV です\",2,")) << lines[3];
+    EXPECT_TRUE(Has(lines[3], ",text_partly_read;kv_below_minimum,")) << lines[3];
     // Rows 4 and 5 are malformed, row 6 is computed again.
     EXPECT_TRUE(Has(lines[4], "rectifier は 1, 2, 3")) << lines[4];
     EXPECT_TRUE(Has(lines[5], "列の数")) << lines[5];
-    EXPECT_EQ(lines[6].back(), ',') << lines[6];
+    EXPECT_TRUE(lines[6].ends_with(",,,,,")) << lines[6];
     EXPECT_TRUE(Has(lines[6], ",100,2.5,,2,")) << lines[6];
     fs::remove(csv);
 }
@@ -343,7 +347,7 @@ TEST(TavolinCalcBatch, JsonLinesAndExitStatuses)
     EXPECT_EQ(bad.status, 3);
     const auto badLines = Lines(bad.out);
     ASSERT_EQ(badLines.size(), 2u);
-    EXPECT_TRUE(Has(badLines[0], "\"error\":\"ターゲット角度")) << badLines[0];
+    EXPECT_TRUE(Has(badLines[0], "\"error\":{\"code\":\"angle_out_of_range\",\"ja\":\"ターゲット角度 0° では")) << badLines[0];
     EXPECT_TRUE(Has(badLines[1], "\"error\":null"));
 
     for (const std::string& content : {std::string("kv,volts\n80,1\n"), std::string(""),
@@ -415,7 +419,7 @@ const std::vector<std::string> kBatchColumns{
     "corrected_inherent", "warnings", "exposure_source", "exposure", "air_kerma", "water_dose", "fluence",
     "energy_fluence", "exposure_label", "air_kerma_label", "water_dose_label", "fluence_label",
     "energy_fluence_label", "hvl1_mm_al", "hvl2_mm_al", "homogeneity", "mean_energy_kev", "effective_energy_kev",
-    "error"};
+    "error", "warnings_en", "warning_codes", "error_en", "error_code"};
 
 const std::vector<std::string> kQuantities{"exposure", "air_kerma", "water_dose", "fluence", "energy_fluence"};
 
@@ -648,6 +652,24 @@ std::string TextsFile(const std::string& badRectifier, std::vector<int>& lines)
     return csv;
 }
 
+// A text as the CSV output shows it: each control character as \xNN, so that a reader that
+// splits lines or a terminal sees no line break, tab or escape the file did not mean.
+std::string ShownInCsv(const std::string& text)
+{
+    std::string s;
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", b);
+            s += buf;
+        } else {
+            s.push_back(c);
+        }
+    }
+    return s;
+}
+
 TEST(TavolinCalcOutput, BatchCsvQuotesEveryFieldThatNeedsIt)
 {
     std::vector<int> lines;
@@ -660,14 +682,19 @@ TEST(TavolinCalcOutput, BatchCsvQuotesEveryFieldThatNeedsIt)
     for (std::size_t k = 0; k < kTexts.size(); ++k) {
         SCOPED_TRACE(kTexts[k].written);
         EXPECT_EQ(rows[k].at("row"), std::to_string(k + 1));
-        EXPECT_EQ(rows[k].at("kv"), kTexts[k].text);
-        EXPECT_EQ(rows[k].at("measured"), kTexts[(k + 1) % kTexts.size()].text);
+        EXPECT_EQ(rows[k].at("kv"), ShownInCsv(kTexts[k].text));
+        EXPECT_EQ(rows[k].at("measured"), ShownInCsv(kTexts[(k + 1) % kTexts.size()].text));
         EXPECT_EQ(rows[k].at("error"), "");
         ExpectCsvQuantities(rows[k], kTexts[k].written);
     }
-    // The kv "8,0" reads as 8 and is raised to 30 kV, with the warning in its own field.
+    // The kv "8,0" reads as 8, which is said, and is raised to 30 kV, with the warnings in their
+    // own field.
     EXPECT_EQ(rows[1].at("corrected_kv"), "30");
-    EXPECT_EQ(rows[1].at("warnings"), "最小管電圧は 30 kV です");
+    // Its measured text, "90\r\nx", is read in part too; that warning comes first, on one line.
+    EXPECT_EQ(rows[1].at("warnings"),
+              "実測線量の入力 \"90\\x0D\\x0Ax\" は 90 と読みました（数値の後の文字は読みません）; "
+              "Ｘ線管電圧の入力 \"8,0\" は 8 と読みました（数値の後の文字は読みません）; 最小管電圧は 30 kV です");
+    EXPECT_EQ(rows[1].at("warning_codes"), "text_partly_read;text_partly_read;kv_below_minimum");
     EXPECT_EQ(rows.back().at("exposure"), "");
     EXPECT_EQ(rows.back().at("error"),
               std::to_string(lines.back()) + " 行目: rectifier は 1, 2, 3 のいずれかです: \"9,\"x\"\"");
@@ -695,10 +722,18 @@ TEST(TavolinCalcOutput, BatchJsonStringsCarryEveryCharacter)
         EXPECT_EQ(objects[k].Find("error")->kind, JsonValue::Kind::Null);
         ExpectJsonQuantities(objects[k], kTexts[k].written);
     }
+    // The malformed row echoes its own inputs, the bad field as it stands.
     const JsonValue& bad = objects.back();
-    EXPECT_EQ(bad.Find("inputs")->kind, JsonValue::Kind::Null);
-    EXPECT_EQ(Str(bad, "error"),
-              std::to_string(lines.back()) + " 行目: rectifier は 1, 2, 3 のいずれかです: \"\\\"\t\x01 9\"");
+    const JsonValue* badInputs = bad.Find("inputs");
+    ASSERT_TRUE(badInputs && badInputs->kind == JsonValue::Kind::Object);
+    EXPECT_EQ(Str(*badInputs, "rectifier"), "\\\"\t\x01 9");
+    EXPECT_EQ(Str(*badInputs, "kv"), "80");
+    const JsonValue* error = bad.Find("error");
+    ASSERT_TRUE(error && error->kind == JsonValue::Kind::Object);
+    EXPECT_EQ(Str(*error, "code"), "row_bad_rectifier");
+    EXPECT_EQ(Str(*error, "ja"),
+              std::to_string(lines.back()) + " 行目: rectifier は 1, 2, 3 のいずれかです: \"\\\"\\x09\\x01 9\"");
+    EXPECT_EQ(Str(*error->Find("args"), "text"), "\\\"\t\x01 9");
 }
 
 TEST(TavolinCalcOutput, SingleJsonEscapesTheBoxTextsAndStaysUtf8)
@@ -707,10 +742,15 @@ TEST(TavolinCalcOutput, SingleJsonEscapesTheBoxTextsAndStaysUtf8)
     ASSERT_EQ(r.status, 0) << r.err;
     const auto objects = ReadJsonLines(r.out);
     ASSERT_EQ(objects.size(), 1u);
+    // Both texts are read in part: the boxes are rewritten, and the warnings carry the texts.
     const JsonValue* texts = objects[0].Find("corrected_texts");
     ASSERT_NE(texts, nullptr);
-    EXPECT_EQ(Str(*texts, "kv"), "80\\\"\t\x01");
-    EXPECT_EQ(Str(*texts, "inherent"), "3\"\\\x1f\x7f");
+    EXPECT_EQ(Str(*texts, "kv"), "80");
+    EXPECT_EQ(Str(*texts, "inherent"), "3");
+    const JsonValue* warnings = objects[0].Find("warnings");
+    ASSERT_TRUE(warnings && warnings->kind == JsonValue::Kind::Array && warnings->items.size() == 2u);
+    EXPECT_EQ(Str(*warnings->items[0].Find("args"), "text"), "80\\\"\t\x01");
+    EXPECT_EQ(Str(*warnings->items[1].Find("args"), "text"), "3\"\\\x1f\x7f");
     ExpectJsonQuantities(objects[0], "escaped texts");
 
     // Bytes that are not UTF-8 (a Latin-1 or Shift-JIS terminal) must not make the JSON
@@ -719,9 +759,20 @@ TEST(TavolinCalcOutput, SingleJsonEscapesTheBoxTextsAndStaysUtf8)
     ASSERT_EQ(latin.status, 0) << latin.err;
     const auto replaced = ReadJsonLines(latin.out);
     ASSERT_EQ(replaced.size(), 1u);
-    ASSERT_NE(replaced[0].Find("corrected_texts"), nullptr);
-    EXPECT_EQ(Str(*replaced[0].Find("corrected_texts"), "kv"), "80\xEF\xBF\xBD");
-    EXPECT_EQ(Str(*replaced[0].Find("corrected_texts"), "inherent"), "2.5\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+    const JsonValue* latinWarnings = replaced[0].Find("warnings");
+    ASSERT_TRUE(latinWarnings && latinWarnings->items.size() == 2u);
+    EXPECT_EQ(Str(*latinWarnings->items[0].Find("args"), "text"), "80\xEF\xBF\xBD");
+    EXPECT_EQ(Str(*latinWarnings->items[1].Find("args"), "text"), "2.5\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(Str(latinWarnings->items[0], "ja"), "Ｘ線管電圧の入力 \"80\\xFF\" は 80 と読みました（数値の後の文字は読みません）");
+
+    // An encoded surrogate (ED A0 80) is not UTF-8 either: three replacement characters.
+    const CalcRun surrogate = Calc({"--json", "--kv", "80\xED\xA0\x80"});
+    ASSERT_EQ(surrogate.status, 0) << surrogate.err;
+    const auto withSurrogate = ReadJsonLines(surrogate.out);
+    ASSERT_EQ(withSurrogate.size(), 1u);
+    const JsonValue* surrogateWarnings = withSurrogate[0].Find("warnings");
+    ASSERT_TRUE(surrogateWarnings && surrogateWarnings->items.size() == 1u);
+    EXPECT_EQ(Str(*surrogateWarnings->items[0].Find("args"), "text"), "80\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 }  // namespace

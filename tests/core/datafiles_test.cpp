@@ -66,6 +66,22 @@ std::vector<std::string> OutputFields()
     return f;
 }
 
+// The output fields in the shipped layout: the voltages on one line, then each rectifier
+// type's outputs and reference filtrations on a line of their own.
+std::string OutputLines(const std::vector<std::string>& fields, const std::string& eol = "\n")
+{
+    std::string s;
+    std::size_t k = 0;
+    for (std::size_t length : {12, 14, 14, 14}) {
+        for (std::size_t j = 0; j < length && k < fields.size(); ++j, ++k)
+            s += (j ? "," : "") + fields[k];
+        s += eol;
+    }
+    for (; k < fields.size(); ++k)
+        s += fields[k] + eol;
+    return s;
+}
+
 void ExpectAttenuationTables(const AttenuationTables& t)
 {
     for (int i = 1; i <= 300; ++i) {
@@ -85,7 +101,7 @@ TEST(AttenuationFile, LayoutsGiveTheSameTables)
     const auto f = AttenuationFields();
     const std::vector<std::pair<std::string, std::string>> layouts{
         {"one record a line", Join(f, 7, "\n")},
-        {"one field a line", Join(f, 1, "\n")},
+        {"two records a line", Join(f, 14, "\n")},
         {"all on one line", Join(f, 0, "\n")},
         {"no final line end", [&] {
              std::string t = Join(f, 7, "\n");
@@ -112,38 +128,34 @@ TEST(AttenuationFile, LayoutsGiveTheSameTables)
     }
 }
 
-TEST(AttenuationFile, EmptyFieldReadsAsZeroAndShiftsTheRest)
+TEST(AttenuationFile, EmptyFieldIsRefusedWhereItIsInsteadOfShiftingTheRest)
 {
     auto f = AttenuationFields();
-    // An empty field after bin 1's tungsten value, and an empty line after record 1: every
-    // later field moves two places on, and the last two fields are not read.
-    std::string text = f[0] + "," + f[1] + ",," + f[2] + "," + f[3] + "," + f[4] + "," + f[5] + "," + f[6] + "\n\n";
+    // An empty field after bin 1's tungsten value: read as 0 it would shift every later field.
+    std::string text = f[0] + "," + f[1] + ",," + f[2] + "," + f[3] + "," + f[4] + "," + f[5] + "," + f[6] + "\n";
     f.erase(f.begin(), f.begin() + 7);
     text += Join(f, 7, "\n");
     AttenuationTables t;
-    ASSERT_FALSE(ParseAttenuationFile(text, "Mus2018.dat", t));
-    EXPECT_EQ(t.MuW[1], AttenuationField(1, 2));
-    EXPECT_EQ(t.MuAl[1], 0);
-    EXPECT_EQ(t.MuCu[1], AttenuationField(1, 3));
-    EXPECT_EQ(t.MuEnWater[1], AttenuationField(1, 6));
-    // Record 1's last field became record 2's discarded first one, and the empty line its
-    // tungsten value.
-    EXPECT_EQ(t.MuW[2], 0);
-    EXPECT_EQ(t.MuAl[2], AttenuationField(2, 1));
-    EXPECT_EQ(t.MuCu[2], AttenuationField(2, 2));
+    const auto err = ParseAttenuationFile(text, "Mus2018.dat", t);
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->Code(), "field_empty");
+    EXPECT_EQ(err->line, 1);
+    EXPECT_EQ(err->field, 3);
+    EXPECT_NE(err->Message().find("アルミニウムの線減弱係数"), std::string::npos) << err->Message();
+    EXPECT_NE(err->English().find("aluminium"), std::string::npos) << err->English();
 }
 
 TEST(OutputFile, LayoutsAndHeadersGiveTheSameTables)
 {
     const auto f = OutputFields();
-    const std::string body = Join(f, 12, "\n");
+    const std::string body = OutputLines(f);
     const std::vector<std::pair<std::string, std::string>> files{
         {"short header", "kV, CP, 3ph, 1ph\n" + body},
         {"empty header", "\n" + body},
         {"long header", std::string(5000, 'x') + "\r\n" + body},
         {"header with numbers", "1,2,3,4,5\n" + body},
-        {"one field a line, CRLF", "header\r\n" + Join(f, 1, "\r\n")},
-        {"byte-order mark, CR", "\xEF\xBB\xBFheader\r" + Join(f, 12, "\r")},
+        {"all on one line, CRLF", "header\r\n" + Join(f, 0, "\r\n")},
+        {"byte-order mark, CR", "\xEF\xBB\xBFheader\r" + OutputLines(f, "\r")},
         {"trailing lines", "h\n" + body + "more\n\n"},
     };
     for (const auto& [name, text] : files) {
@@ -192,7 +204,7 @@ TEST_P(DataFileFailures, ReportFileAndPlaceAndLeaveModuleUntouched)
     Module1 m(window);
     // A first, valid load, which the failed one must not disturb.
     write("Mus2018.dat", nullptr, Join(AttenuationFields(), 7, "\n"));
-    write("default-output.op", nullptr, "h\n" + Join(OutputFields(), 12, "\n"));
+    write("default-output.op", nullptr, "h\n" + OutputLines(OutputFields()));
     ASSERT_FALSE(LoadDataFiles(m, dir));
     const auto muAl = m.MuAl;
     const auto table = m.OutputTable;
@@ -201,7 +213,7 @@ TEST_P(DataFileFailures, ReportFileAndPlaceAndLeaveModuleUntouched)
     fs::remove(dir / "Mus2018.dat");
     fs::remove(dir / "default-output.op");
     write("Mus2018.dat", c.attenuation, Join(AttenuationFields(), 7, "\n"));
-    write("default-output.op", c.output, "h\n" + Join(OutputFields(), 12, "\n"));
+    write("default-output.op", c.output, "h\n" + OutputLines(OutputFields()));
     const auto err = LoadDataFiles(m, dir);
     ASSERT_TRUE(err);
     const std::string msg = err->Message();
@@ -224,7 +236,7 @@ std::string OutputWith(std::size_t index, const std::string& field)
 {
     auto f = OutputFields();
     f[index] = field;
-    return "header\n" + Join(f, 12, "\n");
+    return "header\n" + OutputLines(f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -257,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [] {
                     auto f = OutputFields();
                     f.resize(53);
-                    return "h\n" + Join(f, 12, "\n");
+                    return "h\n" + Join(f, 0, "\n");
                 },
                 {"default-output.op", "第 54 項目"}},
         Failure{"DescendingVoltages", nullptr, [] { return OutputWith(5, "75"); },
@@ -269,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
                     auto f = OutputFields();
                     for (int k = 0; k < 12; ++k)
                         f[static_cast<std::size_t>(k)] = std::to_string(30 + 10 * k);
-                    return "h\n" + Join(f, 12, "\n");
+                    return "h\n" + OutputLines(f);
                 },
                 {"default-output.op", "第 12 項目", "140 kV", "150 kV"}},
         Failure{"TextInOutputTable", nullptr, [] { return OutputWith(20, "n/a"); },

@@ -81,11 +81,33 @@ TEST_F(Lookup, AnEditedOutputTableIsNotTheShippedOne)
 {
     Put("first", kAttenuationFileName);
     Put("first", kOutputFileName);
-    std::ofstream(root / "first" / kOutputFileName, std::ios::app) << "\n";
+    std::string text;
+    ASSERT_FALSE(ReadWholeFile(root / "first" / kOutputFileName, text));
+    const std::size_t at = text.find("5.5750e-06");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 10, "5.5751e-06");
+    std::ofstream(root / "first" / kOutputFileName, std::ios::binary) << text;
     const FoundDataFiles found = FindDataFiles(Places());
     ASSERT_FALSE(found.error) << found.error->Message();
     EXPECT_FALSE(IsShippedOutputTable(found.output.sha256));
+    EXPECT_FALSE(IsShippedOutputTable(found.files.output));
     EXPECT_FALSE(found.FromDifferentPlaces());
+}
+
+TEST_F(Lookup, TheShippedTableSavedWithOtherLineEndsIsStillTheShippedOne)
+{
+    Put("first", kAttenuationFileName);
+    Put("first", kOutputFileName);
+    std::string text;
+    ASSERT_FALSE(ReadWholeFile(root / "first" / kOutputFileName, text));
+    std::string crlf;
+    for (char c : text)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    std::ofstream(root / "first" / kOutputFileName, std::ios::binary) << crlf << "\r\n";
+    const FoundDataFiles found = FindDataFiles(Places());
+    ASSERT_FALSE(found.error) << found.error->Message();
+    EXPECT_FALSE(IsShippedOutputTable(found.output.sha256));
+    EXPECT_TRUE(IsShippedOutputTable(found.files.output));
 }
 
 TEST(DataSearchPath, WorkingDirectoryThenInstalledDataThenBesideTheProgram)

@@ -191,6 +191,7 @@ struct Refusal {
     std::string text;
     std::string messagePart;
     bool plotted;  // the spectrum was fine and is drawn; the scaling failed
+    std::string textWarning = {};  // a part of the warning about the box's text before the refusal
 };
 
 void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
@@ -209,8 +210,11 @@ TEST_P(Refused, OneWarningNoNumbersAndStateUnchanged)
 
     window.SetText(c.box, c.text);
     EXPECT_FALSE(m.ComputeQuantities());
-    ASSERT_EQ(window.warnings.size(), 1u);
-    EXPECT_NE(window.warnings[0].find(c.messagePart), std::string::npos) << window.warnings[0];
+    ASSERT_EQ(window.warnings.size(), c.textWarning.empty() ? 1u : 2u);
+    if (!c.textWarning.empty()) {
+        EXPECT_NE(window.warnings[0].find(c.textWarning), std::string::npos) << window.warnings[0];
+    }
+    EXPECT_NE(window.warnings.back().find(c.messagePart), std::string::npos) << window.warnings.back();
     EXPECT_EQ(Labels(), std::vector<std::string>(5, ""));
     EXPECT_EQ(window.plots.size(), plots + (c.plotted ? 1 : 0));
     EXPECT_EQ(m.Spectrum, spectrum);
@@ -226,11 +230,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Refused,
     ::testing::Values(Refusal{"AngleZero", TextBox::Text5, "0", "ターゲット角度", false},
                       Refusal{"AngleEmpty", TextBox::Text5, "", "ターゲット角度", false},
-                      Refusal{"AngleText", TextBox::Text5, "abc", "ターゲット角度", false},
+                      Refusal{"AngleText", TextBox::Text5, "abc", "ターゲット角度", false, "\"abc\" は数値ではありません"},
                       Refusal{"AngleOverflow", TextBox::Text5, "1e999", "ターゲット角度", false},
-                      Refusal{"Angle180", TextBox::Text5, "180", "数値の範囲を超え", false},
-                      Refusal{"NegativeCopper", TextBox::Text4, "-1000", "数値の範囲を超え", false},
-                      Refusal{"NegativeAluminium", TextBox::Text3, "-1e6", "数値の範囲を超え", false},
+                      Refusal{"Angle180", TextBox::Text5, "180", "ターゲット角度 180° では計算できません", false},
+                      Refusal{"Angle100", TextBox::Text5, "100", "0° より大きく 90° 以下", false},
+                      Refusal{"AngleNegative", TextBox::Text5, "-12", "ターゲット角度 -12° では", false},
+                      Refusal{"NegativeCopper", TextBox::Text4, "-1000", "銅付加フィルタの厚さ -1000 mm は負", false},
+                      Refusal{"NegativeAluminium", TextBox::Text3, "-3", "アルミ付加フィルタの厚さ -3 mm は負", false},
+                      Refusal{"HugeNegativeAluminium", TextBox::Text3, "-1e6", "付加フィルタの厚さは 0 以上", false},
                       Refusal{"TargetAbsorbsAll", TextBox::Text5, "0.000001", "ターゲットの自己吸収", false},
                       Refusal{"CopperTooThick", TextBox::Text4, "100000", "透過する光子がありません", false},
                       Refusal{"HugeMas", TextBox::Text6, "1e305", "mAs", true},

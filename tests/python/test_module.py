@@ -18,7 +18,7 @@ QUANTITIES = ["exposure", "air_kerma", "water_dose", "fluence", "energy_fluence"
 NUMBERS = QUANTITIES + ["exposure_at_1m", "filter_correction", "spectrum_peak", "hvl1_mm_al", "hvl2_mm_al",
                         "homogeneity", "mean_energy_kev", "effective_energy_kev"]
 BOXES = ["kv", "angle", "inherent", "al", "cu", "mas"]
-ANGLE_REFUSED = "ターゲット角度からスペクトルを計算できません"
+ANGLE_REFUSED = "ターゲット角度 0° では計算できません"
 
 # Rows that reach every branch the front ends share: the voltage and filtration limits, the three
 # rectifiers, both exposure sources and their units, texts typed as in the window, refusals.
@@ -65,14 +65,14 @@ def test_compute_equals_tavolin_calc_json_bit_for_bit(calc, run_batch):
     for row, result, line in zip(GRID, results, lines):
         if isinstance(result, tavolin.Refused):
             refused += 1
-            assert line["error"] == result.message, row
-            assert line["warnings"] == result.warnings, row
+            assert line["error"]["ja"] == result.message, row
+            assert [w["ja"] for w in line["warnings"]] == result.warnings, row
             continue
         assert line["error"] is None, (row, line["error"])
         for key in NUMBERS + ["exposure_source"]:
             assert same(getattr(result, key), line[key]), (row, key, getattr(result, key), line[key])
         assert result.labels == line["labels"], row
-        assert result.warnings == line["warnings"], row
+        assert result.warnings == [w["ja"] for w in line["warnings"]], row
         assert result.corrected_texts == line["corrected_texts"], row
         assert len(line["spectrum"]) == 301
         assert np.array_equal(result.spectrum, np.array(line["spectrum"][1:])), row
@@ -150,7 +150,7 @@ def test_refusals_raise_with_the_windows_message(calc):
     with pytest.raises(tavolin.Refused) as raised:
         calc.compute(kv=200, angle=0)
     refusal = raised.value
-    assert refusal.reason == "angle_undefined"
+    assert refusal.reason == "angle_out_of_range"
     assert refusal.message.startswith(ANGLE_REFUSED)
     assert str(refusal) == refusal.message
     assert refusal.warnings == ["最大管電圧は 150 kV です", refusal.message]

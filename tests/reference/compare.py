@@ -221,10 +221,12 @@ def main():
         problems = []
         if r.get("row") != number:
             problems.append("row %r, expected %d" % (r.get("row"), number))
-        if r.get("error") != e["error"]:
-            problems.append("refusal: program %r, reference %r" % (r.get("error"), e["error"]))
-        if r.get("warnings") != e["warnings"]:
-            problems.append("warnings: program %r, reference %r" % (r.get("warnings"), e["warnings"]))
+        error = r.get("error")["ja"] if r.get("error") else None
+        if error != e["error"]:
+            problems.append("refusal: program %r, reference %r" % (error, e["error"]))
+        warnings = [w["ja"] for w in r.get("warnings", [])]
+        if warnings != e["warnings"]:
+            problems.append("warnings: program %r, reference %r" % (warnings, e["warnings"]))
         if e["error"] is None and r.get("error") is None:
             for name in ("corrected_texts", "labels", "exposure_source"):
                 if r.get(name) != e[name]:

@@ -35,12 +35,26 @@ WARN_MAX_KV = "最大管電圧は 150 kV です"
 WARN_MIN_KV = "最小管電圧は 30 kV です"
 WARN_MIN_INHERENT = "最小固有濾過は Al 1.0 mm です"
 
+# A box text read only in part, or holding no number; {box} is the box's caption.
+WARN_PARTLY_READ = "{box}の入力 {text} は {number} と読みました（数値の後の文字は読みません）"
+WARN_NOT_A_NUMBER = "{box}の入力 {text} は数値ではありません。{number} として計算します"
+CAPTIONS = {"kv": "Ｘ線管電圧", "angle": "ターゲット角度", "inherent": "固有ろ過（Al当量）",
+            "al": "アルミ付加フィルタ", "cu": "銅付加フィルタ", "mas": "管電流・時間 積", "measured": "実測線量"}
+
 # Refusals of tavolin-calc where the calculation itself has no answer (exit status 3); the
 # texts are the program's own.
 REFUSE_ANGLE = ("ターゲット角度からスペクトルを計算できません（角度の tan が 0 になるか、数値ではありません）。"
                 "ターゲット角度に 0 以外の数値（例: 12）を入力してください。")
-REFUSE_SPECTRUM_RANGE = ("フィルタの厚さかターゲット角度が極端なため、スペクトルが数値の範囲を超えます。"
-                         "付加フィルタ・固有ろ過を 0 以上に、ターゲット角度を 0° より大きく 90° 以下にしてください。")
+REFUSE_ANGLE_RANGE = ("ターゲット角度 {angle}° では計算できません。"
+                      "ターゲット角度は 0° より大きく 90° 以下（例: 12）にしてください。")
+REFUSE_NEGATIVE_FILTER = ("{box}の厚さ {thickness} mm は負の値のため計算できません。"
+                          "付加フィルタの厚さは 0 以上にしてください。")
+REFUSE_SPECTRUM_RANGE = ("Mus2018.dat の係数からスペクトルが数値の範囲を超えます（負の係数か、極端に大きい係数があります）。"
+                         "Mus2018.dat を見直してください。")
+REFUSE_RATIOS_RANGE = ("Mus2018.dat の係数から計算結果が数値の範囲を超えるため表示できません。"
+                       "Mus2018.dat の空気と水の質量エネルギー吸収係数を見直してください。")
+REFUSE_OUTPUT_RANGE = ("default-output.op の出力値から計算結果が数値の範囲を超えるため表示できません。"
+                       "default-output.op の出力値を見直してください。")
 REFUSE_TARGET_ABSORBS = ("ターゲット角度が小さすぎるため、ターゲットの自己吸収で光子がまったく出てきません。"
                          "ターゲット角度を大きく（例: 12）してください。")
 REFUSE_NO_PHOTONS = "フィルタが厚すぎるため、透過する光子がありません。付加フィルタか固有ろ過を薄くしてください。"
@@ -62,6 +76,60 @@ def text_to_number(text):
     if not match:
         return 0.0
     return float(match.group(0))
+
+
+def read_text(text):
+    """The number of a box text and how much of it that took: "whole", "partly" (characters
+    after the number), "none" (characters but no number) or "blank"."""
+    cleaned = "".join(_FULL_WIDTH.get(c, c) for c in text if c not in _BLANKS)
+    match = _NUMBER_PREFIX.match(cleaned)
+    if not match:
+        return 0.0, "none" if cleaned else "blank"
+    return float(match.group(0)), "whole" if match.end() == len(cleaned) else "partly"
+
+
+def format_shortest(value):
+    """The shortest text that reads back as `value`, fixed or scientific, whichever is shorter
+    (fixed on a tie), as C++'s to_chars writes it."""
+    if math.isinf(value):
+        return "-inf" if value < 0 else "inf"
+    if value == 0:
+        return "-0" if math.copysign(1, value) < 0 else "0"
+    digits, exponent = repr(abs(value)), 0
+    mantissa = digits
+    if "e" in digits:
+        mantissa, e = digits.split("e")
+        exponent = int(e)
+    whole, _, fraction = mantissa.partition(".")
+    fraction = fraction.rstrip("0")
+    significant = (whole + fraction).lstrip("0")
+    point = len(whole) + exponent  # digits before the decimal point
+    if whole == "0":
+        point = exponent - (len(fraction) - len(fraction.lstrip("0")))
+    significant = significant.rstrip("0") or "0"
+    sign = "-" if value < 0 else ""
+    if point >= len(significant):
+        fixed = significant + "0" * (point - len(significant))
+    elif point > 0:
+        fixed = significant[:point] + "." + significant[point:]
+    else:
+        fixed = "0." + "0" * (-point) + significant
+    sci_exponent = point - 1
+    sci = significant[0] + ("." + significant[1:] if len(significant) > 1 else "") + \
+        "e%s%02d" % ("-" if sci_exponent < 0 else "+", abs(sci_exponent))
+    return sign + (fixed if len(fixed) <= len(sci) else sci)
+
+
+def quoted(text):
+    """A text as a message quotes it: in double quotes, control characters as \\xNN, at most
+    40 characters."""
+    out = []
+    for c in text[:40]:
+        if ord(c) < 0x20 or 0x7F <= ord(c) < 0xA0:
+            out.append("".join("\\x%02X" % b for b in c.encode("utf-8")))
+        else:
+            out.append(c)
+    return '"' + "".join(out) + ("…" if len(text) > 40 else "") + '"'
 
 
 def format_result(value):
@@ -220,31 +288,50 @@ class Reference:
         warnings = []
         result = {"warnings": warnings, "error": None}
 
-        kv_text = kv
-        kvp = text_to_number(kv_text)
+        def read_box(name, text, blank_matters=False):
+            value, reading = read_text(text)
+            if reading in ("partly", "none") or (reading == "blank" and blank_matters):
+                template = WARN_PARTLY_READ if reading == "partly" else WARN_NOT_A_NUMBER
+                warnings.append(template.format(box=CAPTIONS[name], text=quoted(text), number=format_shortest(value)))
+                return value, format_shortest(value)
+            return value, text
+
+        kvp, kv_text = read_box("kv", kv)
         if kvp > 150:
             warnings.append(WARN_MAX_KV)
             kv_text, kvp = "150", 150.0
         elif kvp <= 30:
             warnings.append(WARN_MIN_KV)
             kv_text, kvp = "30", 30.0
-        angle_deg = text_to_number(angle)
-        inherent_text = inherent
-        inh = text_to_number(inherent_text) * 0.1
+        angle_deg, _ = read_box("angle", angle)
+        inh, inherent_text = read_box("inherent", inherent)
+        inh = inh * 0.1
         if inh < 0.1:
             warnings.append(WARN_MIN_INHERENT)
             inherent_text, inh = "1", 0.1
-        add_al = text_to_number(al) * 0.1
-        add_cu = text_to_number(cu) * 0.1
+        al_mm, _ = read_box("al", al)
+        cu_mm, _ = read_box("cu", cu)
+        mas_value, _ = read_box("mas", mas, blank_matters=True)
+        add_al = al_mm * 0.1
+        add_cu = cu_mm * 0.1
         result["corrected_texts"] = {"kv": kv_text, "inherent": inherent_text}
+        if measured is not None and read_text(measured)[1] == "partly":
+            warnings.insert(0, WARN_PARTLY_READ.format(box=CAPTIONS["measured"], text=quoted(measured),
+                                                       number=format_shortest(text_to_number(measured))))
 
         def refuse(message):
             warnings.append(message)
             result["error"] = message
             return result
 
-        tangent = math.tan(angle_deg * PI / 180) if math.isfinite(angle_deg) else math.nan
-        cot_a = _div(1.0, tangent)
+        if not 0 < angle_deg <= 90:
+            return refuse(REFUSE_ANGLE_RANGE.format(angle=format_shortest(angle_deg)))
+        for name, cm in (("al", add_al), ("cu", add_cu)):
+            if cm < 0:
+                mm = cm / 0.1
+                shown = format_shortest(float("%.12g" % mm)) if math.isfinite(mm) else format_shortest(mm)
+                return refuse(REFUSE_NEGATIVE_FILTER.format(box=CAPTIONS[name], thickness=shown))
+        cot_a = _div(1.0, math.tan(angle_deg * PI / 180))
         if not math.isfinite(cot_a):
             return refuse(REFUSE_ANGLE)
 
@@ -299,7 +386,7 @@ class Reference:
             ratio = (kv_now - tb.voltages[k - 1]) / (tb.voltages[k] - tb.voltages[k - 1])
             column = tb.output[t]
             out = column[k - 1] + (column[k] - column[k - 1]) * ratio
-            exposure_at_1m = text_to_number(mas) * (filter_correction * out)
+            exposure_at_1m = mas_value * (filter_correction * out)
 
         psi = 0.0
         x = 0.0
@@ -323,7 +410,14 @@ class Reference:
             "fluence": per_fluence * exposure,
             "energy_fluence": per_energy_fluence * exposure,
         }
+        if not all(math.isfinite(r) for r in (per_fluence, per_energy_fluence, per_water_dose)):
+            return refuse(REFUSE_RATIOS_RANGE)
         if not all(math.isfinite(q) for q in list(quantities.values()) + [exposure_at_1m]):
+            if source == 2:
+                per_mas = filter_correction * out
+                if not all(math.isfinite(r * per_mas) for r in (per_mas, W_OVER_E_AIR * per_mas, per_fluence,
+                                                               per_energy_fluence, per_water_dose)):
+                    return refuse(REFUSE_OUTPUT_RANGE)
             return refuse(REFUSE_RESULT_RANGE)
         result.update(quantities)
         result["exposure_at_1m"] = exposure_at_1m

@@ -243,6 +243,7 @@ const std::string kEnds = "途中で終わって";
 const std::string kNotANumber = "数値として読めない";
 const std::string kTooLarge = "大きすぎ";
 const std::string kNotAscending = "昇順ではありません";
+const std::string kEmpty = "空の項目があります";
 
 std::vector<BadFile> Cases()
 {
@@ -267,20 +268,18 @@ std::vector<BadFile> Cases()
               [] { return std::string("kV\n40\t50\t60\t70\t80\t90\t100\t110\t120\t130\t140\t150\n"); }, 2, 1,
               {kNotANumber}),
 
-        // Empty files and files of separators only. 2100 empty fields are a valid, all-zero
-        // table by the field rules; one fewer ends early.
+        // Empty files and files of separators only. An empty field would read as 0 and shift
+        // every later one, so the first is refused where it is.
         Fails("EmptyOutputFile", O, [] { return std::string(); }, 2, 1, {kEnds, "0 個しか"}),
         Fails("OnlyByteOrderMark", A, [] { return std::string("\xEF\xBB\xBF"); }, 1, 1, {kEnds}),
-        Fails("OnlyLineEnds", O, [] { return std::string("\n\n\n"); }, 0, 3, {kEnds, "2 個しか"}),
-        Fails("TooFewCommas", A, [] { return std::string(2099, ','); }, 1, 2100, {kEnds, "2099 個しか"}),
+        Fails("OnlyLineEnds", O, [] { return std::string("\n\n\n"); }, 2, 1, {kEmpty, "管電圧の 1 個目"}),
+        Fails("TooFewCommas", A, [] { return std::string(2099, ','); }, 1, 1, {kEmpty}),
+        Fails("OnlyCommas", A, [] { return std::string(2100, ','); }, 1, 1, {kEmpty, "第 1 記録（0.5 keV）の1 列目"}),
+        Fails("OnlyCRLFs", A, [] { return Repeat("\r\n", 2 * 2100); }, 1, 1, {kEmpty}),
+        Fails("OnlyBlanksAndCommas", A, [] { return Repeat(" \t,", 3 * 2100); }, 1, 1, {kEmpty}),
+        Fails("OutputOfOnlySeparators", O, [] { return "header\n" + std::string(54, ','); }, 2, 1, {kEmpty}),
         Loads(
-            "OnlyCommas", A, [] { return std::string(2100, ','); }, ExpectAllZero),
-        Loads(
-            "OnlyCRLFs", A, [] { return Repeat("\r\n", 2 * 2100); }, ExpectAllZero),
-        Loads(
-            "OnlyBlanksAndCommas", A, [] { return Repeat(" \t,", 3 * 2100); }, ExpectAllZero),
-        Fails("OutputOfOnlySeparators", O, [] { return "header\n" + std::string(54, ','); }, 2, 2,
-              {kNotAscending, "0 kV の次が 0 kV"}),
+            "AllZeros", A, [] { return Repeat("0,0,0,0,0,0,0\n", 14 * 300); }, ExpectAllZero),
 
         // 10 MB files.
         Fails("TenMegabyteNumber", A, [] { return std::string(k10MB, '7'); }, 1, 1,
@@ -455,10 +454,10 @@ TEST(TruncatedDataFiles, EveryRecordBoundaryEndsEarlyWithTheCount)
 
 TEST(AllZeroAttenuationTable, LoadsButEveryComputationIsRefused)
 {
-    // A file of separators only is a valid table of zeros; with no air absorption no dose
+    // A file of zeros in the record layout is a valid table; with no air absorption no dose
     // can be derived, and the OK must say so instead of showing numbers.
     const DataDirectory dir("zeros");
-    dir.Write(File::Attenuation, std::string(2100, ','));
+    dir.Write(File::Attenuation, Repeat("0,0,0,0,0,0,0\n", 14 * 300));
     TextWindow window;
     Module1 m(window);
     ASSERT_FALSE(LoadDataFiles(m, dir.Path()));

@@ -68,13 +68,13 @@ std::string DataFileErrorProblems(const DataFileError& error, std::string_view t
     const auto add = [&](const std::string& p) { problems += (problems.empty() ? "" : "; ") + p; };
     if (error.file != fileName)
         add("names the file \"" + error.file + "\" instead of \"" + fileName + "\"");
-    if (error.reason.empty())
+    if (error.reason.Japanese().empty() || error.reason.English().empty())
         add("gives no reason");
     if (error.field < 1 || error.field > neededFields)
         add("field " + std::to_string(error.field) + " is outside 1.." + std::to_string(neededFields));
     // A file that ends too early may be reported on the line after its last, where the next
     // field would have been.
-    const bool endsEarly = error.reason.find("途中で終わって") != std::string::npos;
+    const bool endsEarly = error.reason.Code() == MessageCode::FileEndsEarly;
     const int lastLine = LineCount(text) + (endsEarly ? 1 : 0);
     if (error.line < firstLine || error.line > lastLine)
         add("line " + std::to_string(error.line) + " is outside " + std::to_string(firstLine) + ".." +

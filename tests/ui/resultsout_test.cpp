@@ -158,17 +158,23 @@ private Q_SLOTS:
                  qPrintable(f.Option5->toolTip()));
         QVERIFY(f.Option5->toolTip().contains(QStringLiteral("同梱の一般的な出力表")));
 
-        // One's own table, alone in the first place searched, is named as one's own.
-        QTemporaryDir own;
-        QVERIFY(QFile::copy(ShippedDataDir() + QStringLiteral("/default-output.op"),
-                            own.filePath(QStringLiteral("default-output.op"))));
-        QFile edited(own.filePath(QStringLiteral("default-output.op")));
-        QVERIFY(edited.open(QIODevice::Append));
-        edited.write("\n");
-        edited.close();
-        Form2 g;
-        QVERIFY(g.Load({own.path().toStdString(), ShippedDataDir().toStdString()}));
-        QVERIFY2(g.Option5->toolTip().contains(QStringLiteral("ご自身の出力表")), qPrintable(g.Option5->toolTip()));
+        // The shipped table saved again with Windows line ends is still the shipped one; one's
+        // own table, alone in the first place searched, is named as one's own.
+        QFile shipped(ShippedDataDir() + QStringLiteral("/default-output.op"));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        const QByteArray text = shipped.readAll();
+        for (const auto& [content, own] : {std::pair{QByteArray(text).replace("\n", "\r\n") + "\r\n", false},
+                                           std::pair{QByteArray(text).replace("5.5750e-06", "5.5751e-06"), true}}) {
+            QTemporaryDir dir;
+            QFile edited(dir.filePath(QStringLiteral("default-output.op")));
+            QVERIFY(edited.open(QIODevice::WriteOnly));
+            edited.write(content);
+            edited.close();
+            Form2 g;
+            QVERIFY(g.Load({dir.path().toStdString(), ShippedDataDir().toStdString()}));
+            QVERIFY2(g.Option5->toolTip().contains(own ? QStringLiteral("ご自身の出力表") : QStringLiteral("同梱の一般的な出力表")),
+                     qPrintable(g.Option5->toolTip()));
+        }
     }
 };
 

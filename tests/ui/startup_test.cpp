@@ -115,9 +115,11 @@ private Q_SLOTS:
                 if (!field.trimmed().isEmpty())
                     fields << field.trimmed().toDouble();
         QCOMPARE(fields.size(), 54);
+        // In the file's layout: the voltages on a line, then each type's outputs and filtrations.
         for (int k = 0; k < 54; ++k) {
             const bool output = (k >= 12 && k < 24) || (k >= 26 && k < 38) || (k >= 40 && k < 52);
-            out.write(QByteArray::number(output ? 2 * fields[k] : fields[k], 'g', 17) + '\n');
+            const bool lineEnd = k == 11 || k == 25 || k == 39 || k == 53;
+            out.write(QByteArray::number(output ? 2 * fields[k] : fields[k], 'g', 17) + (lineEnd ? '\n' : ','));
         }
         out.close();
 

@@ -148,8 +148,10 @@ async function main() {
         const texts = { Text1: i.kv, Text2: i.inherent, Text3: i.al, Text4: i.cu, Text5: i.angle, Text6: i.mas };
         const r = calc.ok(texts, i.rectifier, source, exposureAt1m);
 
-        checks.equal(where + ' warnings', r.warnings, e.warnings);
-        checks.equal(where + ' refusal', r.refusal, e.error);
+        // The command line gives each message with its code and both texts; the page shows the
+        // Japanese.
+        checks.equal(where + ' warnings', r.warnings, e.warnings.map((w) => w.ja));
+        checks.equal(where + ' refusal', r.refusal, e.error === null ? null : e.error.ja);
         if (r.warnings.length)
             ++warned;
         if (e.error !== null) {

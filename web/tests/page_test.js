@@ -232,7 +232,7 @@ function calcRefusal(options) {
     const file = path.join(scratch, 'refusal.csv');
     fs.writeFileSync(file, Object.keys(options).join(',') + '\n' + Object.values(options).join(',') + '\n');
     const r = spawnSync(tavolinCalc, ['--batch', file, '--json'], { encoding: 'utf8' });
-    return JSON.parse(r.stdout).error;
+    return JSON.parse(r.stdout).error.ja;  // the page shows the Japanese text
 }
 
 // The loader's message of tavolin-calc for the data files in `dir`, without the program's

@@ -317,13 +317,13 @@ const char* tavolin_ok(const std::uint32_t* boxes, int rectifierType, int exposu
 
     std::string j = "{\"warnings\":[";
     for (std::size_t k = 0; k < r.warnings.size(); ++k)
-        j += (k ? "," : "") + Json(r.warnings[k]);
+        j += (k ? "," : "") + Json(r.warnings[k].Japanese());
     j += "],\"texts\":{";
     for (std::size_t k = 0; k < kTextBoxCount; ++k)
         j += std::string(k ? "," : "") + Json(WindowCallRecord::BoxName(static_cast<TextBox>(k))) + ":" + Json(r.texts[k]);
     j += "}";
     if (r.refusal) {
-        j += ",\"refusal\":" + Json(r.refusal->message) + "}";
+        j += ",\"refusal\":" + Json(r.refusal->message.Japanese()) + "}";
         return Return(std::move(j));
     }
     j += ",\"refusal\":null,\"exposure_at_1m\":" + Json(r.exposureAt1m) +

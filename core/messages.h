@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavolin {
+
+// Every warning, refusal and data-file message the program gives, by a code that stays the
+// same from release to release, so that a script can act on it whatever the wording.
+enum class MessageCode {
+    // Corrections of the boxes on OK, shown before the computation.
+    KvAboveMaximum,
+    KvBelowMinimum,
+    InherentBelowMinimum,
+    TextPartlyRead,
+    TextNotANumber,
+    // Refusals: the OK computes nothing.
+    AngleOutOfRange,
+    NegativeFilter,
+    AngleUndefined,
+    TargetAbsorbsAll,
+    SpectrumNotFinite,
+    NothingTransmitted,
+    NoAirAbsorption,
+    ReferenceUnusable,
+    NoAirKerma,
+    ResultsOutOfRange,
+    ResultsNotFiniteAttenuation,
+    ResultsNotFiniteOutput,
+    // The measured value of the command line or the Python module.
+    MeasuredNotPositive,
+    // A row of a batch that cannot be computed as it stands.
+    RowColumnCount,
+    RowBadRectifier,
+    RowBadUnit,
+    ExportFailed,
+    // Data files: the frame of the message, then what is wrong.
+    DataFileCannotLoad,
+    DataFilePlaceLine,
+    DataFilePlaceField,
+    DataFileReason,
+    DataFilesMissing,
+    FileIsDirectory,
+    FileCannotOpen,
+    FileCannotRead,
+    FileEndsEarly,
+    FieldNotANumber,
+    FieldOverflow,
+    FieldEmpty,
+    LineEndsInsideRecord,
+    LineGoesOnAfterLastRecord,
+    VoltagesNotAscending,
+    LastVoltageTooLow,
+};
+
+// One entry of the table: the code as a script sees it, and the texts. A text names its
+// parameters in braces ("{box}"); Message fills them in.
+struct MessageText {
+    MessageCode code;
+    std::string_view key;  // kv_above_maximum, ...
+    std::string_view ja;   // the program's own text
+    std::string_view en;
+};
+
+// The entry of a code.
+const MessageText& TextOf(MessageCode code);
+// The code of a key; nothing for a key that names none.
+std::optional<MessageCode> MessageCodeOf(std::string_view key);
+// Every entry, in the order of MessageCode.
+const std::vector<MessageText>& MessageTable();
+
+// A parameter of a message: its plain value (as a script reads it: a box's key, a number, the
+// text typed) and how each language shows it.
+struct MessageArg {
+    std::string name;
+    std::string value;
+    std::string ja;
+    std::string en;
+
+    bool operator==(const MessageArg&) const = default;
+};
+
+// A parameter shown alike in both languages.
+MessageArg Arg(std::string name, std::string value);
+// A text the user gave, as a message quotes it (QuotedForMessage); its value stays the text
+// itself.
+MessageArg QuotedArg(std::string name, std::string_view text);
+
+// One message as given: its code and its parameters.
+class Message {
+public:
+    Message() = default;
+    Message(MessageCode code, std::vector<MessageArg> args = {});
+
+    MessageCode Code() const { return code_; }
+    std::string_view Key() const { return TextOf(code_).key; }
+    const std::vector<MessageArg>& Args() const { return args_; }
+    // The plain value of a parameter, or the empty text.
+    std::string Value(std::string_view name) const;
+
+    std::string Japanese() const;
+    std::string English() const;
+
+    bool operator==(const Message&) const = default;
+
+private:
+    MessageCode code_ = MessageCode::DataFileReason;
+    std::vector<MessageArg> args_;
+};
+
+// Writes the Japanese text, as the window shows it (for logs and test output).
+std::ostream& operator<<(std::ostream& out, const Message& message);
+
+// The message as a JSON object: {"code":..., "ja":..., "en":..., "args":{name: value, ...}}.
+std::string MessageJson(const Message& message);
+
+// The Japanese texts of messages, in order: what the window shows.
+std::vector<std::string> JapaneseTexts(const std::vector<Message>& messages);
+
+// A text as a message quotes it: in double quotes, at most `maxCharacters` characters (then
+// "…"), and only displayable text: a control byte, or a byte that is not part of valid UTF-8
+// (a binary, UTF-16 or Shift-JIS file), is shown as \xNN.
+std::string QuotedForMessage(std::string_view text, std::size_t maxCharacters = 40);
+
+}  // namespace tavolin
