@@ -111,7 +111,7 @@ constexpr const FigureField& FigureOf(Figure figure) { return kFigures[Index(fig
 // A figure's value as a person is shown it, in its format, without the unit.
 std::string FigureText(const FigureField& field, double value);
 
-// The caption with its symbol, as a dialog labels a row: "第1半価層 (HVL1)".
+// The caption with its symbol in parentheses after it, as a dialog labels a row.
 std::string CaptionWithSymbol(const FigureField& field);
 
 // The figure in English, as documentation names it: "First half-value layer, mm Al.", then

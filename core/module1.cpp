@@ -10,13 +10,15 @@ void Module1::AdoptDataFiles(const DataFileSet& files) { Tables = files; }
 
 bool Module1::AcceptMeasuredExposure(std::string_view text, MeasuredUnit unit)
 {
-    if (const auto exposure = MeasuredExposure(text, unit)) {
-        ExposureSource = 1;
-        ExposureAt1m = *exposure;
-        return true;
-    }
-    ExposureSource = 2;
-    return false;
+    // The dialog's rule is that of an OK's inputs.
+    OkInputs in;
+    in.exposureAt1m = ExposureAt1m;
+    in.measured = std::string(text);
+    in.unit = unit;
+    const bool accepted = in.AcceptMeasured();
+    ExposureSource = in.exposureSource;
+    ExposureAt1m = in.exposureAt1m;
+    return accepted;
 }
 
 void Module1::Refuse(const Refusal& refusal)

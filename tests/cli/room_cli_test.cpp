@@ -191,4 +191,24 @@ TEST_F(RoomCommand, FitHvlAndItsRefusal)
     EXPECT_EQ(Calc({"--fit-hvl", "80-3"}).status, 2);
 }
 
+// The QA comparison: an HVL1 equal to the model's is 0 % off, and the typical table's own
+// output (80 kV constant potential: 1.7411e-06 C/kg per mAs, 59.145 uGy/mAs at 1 m) has ratio 1.
+TEST_F(RoomCommand, QaComparisonAgainstModelAndTable)
+{
+    const CalcRun model = Calc({"--kv", "80", "--json"});
+    JsonValue v;
+    ASSERT_FALSE(ReadJson(model.out, v));
+    const std::string hvl = std::to_string(v.Find("hvl1_mm_al")->number);
+    const CalcRun qa = Calc({"--qa", "--hvl", "80:" + hvl, "--output", "80:" + std::to_string(1.7411e-06 * 33.97 * 1e6 * 4),
+                             "--distance", "50", "--inherent", "2.5"});
+    ASSERT_EQ(qa.status, 0) << qa.err;
+    const auto rows = Rows(qa.out);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("quantity"), "hvl1_mm_al");
+    EXPECT_NEAR(std::stod(rows[0].at("delta_percent")), 0, 0.005);
+    EXPECT_EQ(rows[1].at("quantity"), "exposure_c_per_kg_per_mas_at_1m");
+    EXPECT_NEAR(std::stod(rows[1].at("ratio")), 1, 1e-4);
+    EXPECT_NEAR(std::stod(rows[1].at("reference")), 1.7411e-06, 1e-15);
+}
+
 }  // namespace
