@@ -47,6 +47,14 @@ void MainWindowModel::DataFilesChanged(const DataFilesInUse& files)
                                 : "（同梱の表ではなく、ご自身の出力表です）"));
 }
 
+void MainWindowModel::DataFileLoaded(const DataFilesInUse& files)
+{
+    DataFilesChanged(files);
+    window_.DrawChartFrame();
+    SetChartMenuEnabled(false);
+    BlankLabels();
+}
+
 void MainWindowModel::ApplyDefaults()
 {
     // In the window's order, which differs from the input table's.

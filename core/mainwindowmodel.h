@@ -65,6 +65,11 @@ public:
     // of the next OK (that of the OK in force keeps the files it was computed with).
     void DataFilesChanged(const DataFilesInUse& files);
 
+    // A data file loaded while the program runs, in place of the table in use: as DataFilesChanged,
+    // and the results and curves of the old table go as at start-up (the chart empty, its menu
+    // waiting for the next OK, the labels blank); the boxes and options stay.
+    void DataFileLoaded(const DataFilesInUse& files);
+
     // The main window's buttons and options.
     void ClickOk();                     // Command5
     void ClickReset();                  // Command3

@@ -27,9 +27,29 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// Messages as (code, English, Japanese, {parameter: value}) tuples, for the Python half.
+py::tuple MessageTuple(const Message& m)
+{
+    py::dict args;
+    for (const MessageArg& a : m.Args())
+        args[py::str(a.name)] = a.value;
+    return py::make_tuple(std::string(m.Key()), m.English(), m.Japanese(), args);
+}
+
+py::list MessageTuples(const std::vector<Message>& messages)
+{
+    py::list list;
+    for (const Message& m : messages)
+        list.append(MessageTuple(m));
+    return list;
+}
+
 [[noreturn]] void RaiseDataFileError(const DataFileError& e)
 {
-    py::object error = py::reinterpret_borrow<py::object>(Classes().dataFileError)(e.Message());
+    py::object error = py::reinterpret_borrow<py::object>(Classes().dataFileError)(e.English());
+    error.attr("code") = std::string(e.Code());
+    error.attr("message") = e.English();
+    error.attr("message_ja") = e.Message();
     error.attr("file") = e.file;
     error.attr("line") = e.line;
     error.attr("field") = e.field;
@@ -40,10 +60,14 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 [[noreturn]] void RaiseRefused(const OkOutcome& ok)
 {
-    py::object error = py::reinterpret_borrow<py::object>(Classes().refused)(ok.refusal->message.Japanese());
-    error.attr("message") = ok.refusal->message.Japanese();
-    error.attr("reason") = std::string(ok.refusal->message.Key());
+    const Message& m = ok.refusal->message;
+    py::object error = py::reinterpret_borrow<py::object>(Classes().refused)(m.English());
+    error.attr("code") = std::string(m.Key());
+    error.attr("message") = m.English();
+    error.attr("message_ja") = m.Japanese();
+    error.attr("reason") = std::string(m.Key());
     error.attr("warnings") = py::cast(JapaneseTexts(ok.warnings));
+    error.attr("messages") = MessageTuples(ok.warnings);
     PyErr_SetObject(Classes().refused.ptr(), error.ptr());
     throw py::error_already_set();
 }
@@ -135,7 +159,8 @@ struct RowNote {
     int failedArgument = -1;   // a numeric argument whose value the window cannot be given
     std::string error;         // why the row gives no values; empty when it does
     bool ran = false;          // the row reached the calculation
-    std::vector<std::string> warnings;
+    std::vector<Message> warnings;  // the refusal's message last, as the window shows them
+    std::optional<Message> refusal;
     std::optional<std::string> correctedKv, correctedInherent;  // where the limits changed them
 };
 
@@ -204,7 +229,7 @@ py::dict Calculator::Compute(const CalculatorArguments& arguments) const
     for (const ResultField& f : kResultFields)
         labels[py::str(std::string(f.key))] = o.labels[Index(f.label)];
     d["spectrum"] = ReadOnlySpectrum(o.spectrum.spectrum);
-    d["warnings"] = py::cast(JapaneseTexts(o.warnings));
+    d["messages"] = MessageTuples(o.warnings);
     d["corrected_texts"] = py::dict("kv"_a = o.texts[Index(TextBox::Text1)],
                                     "inherent"_a = o.texts[Index(TextBox::Text2)]);
     py::dict inputs;
@@ -424,14 +449,14 @@ py::dict Calculator::ComputeMany(const CalculatorArguments& arguments, int threa
         if (!o.warnings.empty() || !o.Computed() || kvChanged || inherentChanged) {
             note = std::make_unique<RowNote>();
             note->ran = true;
-            note->warnings = JapaneseTexts(o.warnings);
+            note->warnings = o.warnings;
             if (kvChanged)
                 note->correctedKv = kv;
             if (inherentChanged)
                 note->correctedInherent = inherent;
         }
         if (!o.Computed()) {
-            note->error = o.refusal->message.Japanese();
+            note->refusal = o.refusal->message;
             return noValues();
         }
         for (std::size_t f = 0; f < kFigureCount; ++f)
@@ -552,8 +577,13 @@ py::dict Calculator::ComputeMany(const CalculatorArguments& arguments, int threa
         if (!notes[k])
             continue;
         notedRows.push_back(static_cast<std::int64_t>(k));
-        notedWarnings.append(py::cast(notes[k]->warnings));
-        notedErrors.append(py::str(notes[k]->error));
+        notedWarnings.append(MessageTuples(notes[k]->warnings));
+        if (notes[k]->refusal)
+            notedErrors.append(MessageTuple(*notes[k]->refusal));
+        else if (!notes[k]->error.empty())
+            notedErrors.append(py::make_tuple("invalid_argument", notes[k]->error, notes[k]->error, py::dict()));
+        else
+            notedErrors.append(py::none());
     }
     out["notes"] = py::make_tuple(py::array_t<std::int64_t>(static_cast<py::ssize_t>(notedRows.size()), notedRows.data()),
                                   notedWarnings, notedErrors);

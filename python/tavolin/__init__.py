@@ -26,6 +26,8 @@ Corrections the window makes (30..150 kV, at least 1 mm Al inherent) come back a
 import warnings as _warnings
 
 from . import _core
+from . import messages as _messages
+from .messages import TavolinWarning
 from .results import Result, Results
 from . import export as _export
 from .export import formats, beam_quality
@@ -38,29 +40,6 @@ DataFileError = _core.DataFileError
 Refused = _core.Refused
 backscatter_factor = _core.backscatter_factor
 
-
-class TavolinWarning(UserWarning):
-    """A warning of the calculation: a limit the window applies (kV held at 150), a text read only in
-    part, a data file taken from the working directory.
-
-    code        a stable name of the warning ("kv_above_maximum"), for a script to act on
-    message     the English text; str() of the warning is "message [code]"
-    message_ja  the Japanese text, as the window shows it
-    rows        for compute_many, the rows it concerns (flat indices in C order, an int64 array);
-                None otherwise
-
-    warnings.simplefilter("error", tavolin.TavolinWarning) turns them into exceptions.
-    """
-
-    def __init__(self, code, message, message_ja="", rows=None):
-        super().__init__(f"{message} [{code}]")
-        self.code = code
-        self.message = message
-        self.message_ja = message_ja
-        self.rows = rows
-
-    def __reduce__(self):
-        return type(self), (self.code, self.message, self.message_ja, self.rows)
 
 _COMPUTE_DOC = """One press of OK in a freshly started window; gives a Result.
 
@@ -161,9 +140,17 @@ class Calculator:
 
     def compute(self, *, kv=100, angle=12, inherent=2.5, al=0, cu=0, mas=1, rectifier="constant", measured=None,
                 unit="C/kg"):
-        values = self._core.compute(kv, angle, inherent, al, cu, mas, rectifier, measured, unit)
+        try:
+            values = self._core.compute(kv, angle, inherent, al, cu, mas, rectifier, measured, unit)
+        except Refused as refusal:
+            # The warnings before the refusal are given as warnings; the refusal is the exception.
+            _messages.warn_each(refusal.messages[:-1], stacklevel=2)
+            refusal.messages = [_messages.from_tuple(m) for m in refusal.messages]
+            raise
         pending = values.pop("quality")
-        values["error"] = ""
+        values["error"] = None
+        if values["messages"]:
+            _messages.warn_each(values["messages"], stacklevel=2)
         return Result(values, pending, self)
 
     def compute_many(self, *, kv=100, angle=12, inherent=2.5, al=0, cu=0, mas=1, rectifier="constant",
@@ -171,7 +158,10 @@ class Calculator:
         count = _threads(threads)
         out = self._core.compute_many(kv, angle, inherent, al, cu, mas, rectifier, measured, unit, count,
                                       bool(spectra))
-        return Results._from_core(out)
+        results = Results._from_core(out)
+        if len(results._notes[0]):
+            _messages.warn_grouped(results._notes, results.size, stacklevel=2)
+        return results
 
     def _forward(name):
         method = getattr(_core.Calculator, name)

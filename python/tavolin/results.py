@@ -3,6 +3,7 @@
 import numpy as np
 
 from . import _core
+from .messages import from_tuple
 
 # The figures of a result from the calculation's table: (key, kind, description, unit, whole).
 FIGURES = tuple(_core.FIGURES)
@@ -118,10 +119,6 @@ _DOCS = {key: description for key, _, description, _, _ in FIGURES}
 _DOCS.update({
     "spectrum": "Relative photon fluence per 0.5 keV bin (unit sum), over energies_kev (read-only); "
                 "fluence_per_kev is the same in photons cm^-2 keV^-1.",
-    "warnings": "The window's warnings, in the order shown.",
-    "error": "Why there are no values: an empty str for a computed result (always, from compute(), which "
-             "raises instead); for a row of compute_many, the refusal's message or the message compute() "
-             "would raise for its arguments.",
 })
 _DICT_DOCS = {
     "corrected_texts": "The voltage and inherent-filtration boxes after the limits were applied.",
@@ -130,8 +127,22 @@ _DICT_DOCS = {
             "cu (mm), mas (mAs), measured_exposure (C/kg; None when the output table was used).",
     "labels": "The five quantities as the window shows them (\"0.00E+00\"), by the same keys.",
 }
-for _name in tuple(key for key, _, _, _, _ in FIGURES if key not in QUALITY) + ("spectrum", "warnings", "error"):
+for _name in tuple(key for key, _, _, _, _ in FIGURES if key not in QUALITY) + ("spectrum",):
     setattr(Result, _name, _value_property(_name, _DOCS[_name]))
+# The messages are kept as (code, English, Japanese, parameters).
+Result.warnings = property(lambda self: [m[2] for m in self._values["messages"]],
+                           doc="The window's warnings (Japanese), in the order shown.")
+Result.warning_codes = property(lambda self: [m[0] for m in self._values["messages"]],
+                                doc="The stable codes of the warnings, in the same order.")
+Result.messages = property(lambda self: [from_tuple(m) for m in self._values["messages"]],
+                           doc="The warnings as TavolinWarning objects (code, message, message_ja), in order.")
+Result.error = property(lambda self: "" if self._values["error"] is None else self._values["error"][1],
+                        doc="Why there are no values: an empty str for a computed result (always, from compute(), "
+                            "which raises instead); for a row of compute_many, the refusal's message (English) or "
+                            "the message compute() would raise for its arguments.")
+Result.error_code = property(lambda self: "" if self._values["error"] is None else self._values["error"][0],
+                             doc="The stable code of error (\"angle_out_of_range\", \"invalid_argument\", ...); "
+                                 "an empty str for a computed result.")
 for _name in QUALITY:
     setattr(Result, _name, property(lambda self, name=_name: self._quality(name),
                                     doc=_DOCS[_name] + " None when the spectrum has none."))
@@ -225,7 +236,9 @@ class Results:
                 values[name] = None
         spectrum = self._arrays["spectrum"]
         values["spectrum"] = None if spectrum is None else spectrum[index]
-        values["warnings"] = list(self.warnings[index])
+        noted = self._noted(k)
+        values["messages"] = list(self._notes[1][noted]) if noted is not None else []
+        values["error"] = self._notes[2][noted] if noted is not None else None
         values["corrected_texts"] = {key: _text(a[index]) for key, a in self._arrays["corrected_texts"].items()}
         inputs = {}
         for key, a in self._arrays["inputs"].items():
@@ -236,37 +249,71 @@ class Results:
             used["measured_exposure"] = None
         values["used"] = used
         values["labels"] = {key: str(a[index]) for key, a in self.labels.items()}
-        values["error"] = self.error[index]
         return Result(values)
+
+    def _noted(self, k):
+        # The position of row k among the rows with warnings or errors, or None.
+        rows = self._notes[0]
+        i = int(np.searchsorted(rows, k))
+        return i if i < rows.size and rows[i] == k else None
 
     # attributes made on first use: they are large and rarely all wanted
 
-    @property
-    def warnings(self):
-        """As Result.warnings, one list per row (an object array)."""
-        if "warnings" not in self._cache:
+    def _per_row_lists(self, name, item):
+        if name not in self._cache:
             array = np.empty(self._shape, dtype=object)
             flat = array.reshape(-1)
             for k in range(flat.size):
                 flat[k] = []
-            rows, warnings, _ = self._notes
-            for row, texts in zip(rows, warnings):
-                flat[row] = list(texts)
-            self._cache["warnings"] = _read_only(array)
-        return self._cache["warnings"]
+            rows, messages, _ = self._notes
+            for row, noted in zip(rows.tolist(), messages):
+                flat[row] = [item(m) for m in noted]
+            self._cache[name] = _read_only(array)
+        return self._cache[name]
 
-    @property
-    def error(self):
-        """Why each row has no values: the refusal's message, or the message compute() would raise for
-        the row's arguments; an empty str for a computed row (an object array)."""
-        if "error" not in self._cache:
+    def _per_row_error(self, name, index):
+        if name not in self._cache:
             array = np.full(self._shape, "", dtype=object)
             flat = array.reshape(-1)
             rows, _, errors = self._notes
-            for row, text in zip(rows, errors):
-                flat[row] = text
-            self._cache["error"] = _read_only(array)
-        return self._cache["error"]
+            for row, error in zip(rows.tolist(), errors):
+                if error is not None:
+                    flat[row] = error[index]
+            self._cache[name] = _read_only(array)
+        return self._cache[name]
+
+    @property
+    def warnings(self):
+        """As Result.warnings, one list per row (an object array)."""
+        return self._per_row_lists("warnings", lambda m: m[2])
+
+    @property
+    def warning_codes(self):
+        """As Result.warning_codes, one list per row (an object array)."""
+        return self._per_row_lists("warning_codes", lambda m: m[0])
+
+    @property
+    def messages(self):
+        """As Result.messages, one list of TavolinWarning per row (an object array)."""
+        return self._per_row_lists("messages", from_tuple)
+
+    @property
+    def error(self):
+        """Why each row has no values: the refusal's message (English), or the message compute() would
+        raise for the row's arguments; an empty str for a computed row (an object array)."""
+        return self._per_row_error("error", 1)
+
+    @property
+    def error_ja(self):
+        """The refusal's message in Japanese, as the window shows it; for a rejected argument the
+        English message; an empty str for a computed row."""
+        return self._per_row_error("error_ja", 2)
+
+    @property
+    def error_code(self):
+        """The stable code of each row's error ("angle_out_of_range", "invalid_argument", ...); an
+        empty str for a computed row."""
+        return self._per_row_error("error_code", 0)
 
     @property
     def labels(self):
@@ -337,6 +384,8 @@ class Results:
             if name not in QUANTITIES:
                 columns[name] = self._arrays[name]
         columns["error"] = self.error
+        columns["warning_codes"] = self.warning_codes
+        columns["error_code"] = self.error_code
         return columns
 
     # pickling keeps the arrays as they are, bit for bit

@@ -65,14 +65,19 @@ def test_compute_equals_tavolin_calc_json_bit_for_bit(calc, run_batch):
     for row, result, line in zip(GRID, results, lines):
         if isinstance(result, tavolin.Refused):
             refused += 1
-            assert line["error"]["ja"] == result.message, row
+            assert (line["error"]["code"], line["error"]["en"], line["error"]["ja"]) == \
+                (result.code, result.message, result.message_ja), row
             assert [w["ja"] for w in line["warnings"]] == result.warnings, row
+            assert [(w["code"], w["en"], w["ja"]) for w in line["warnings"]] == \
+                [(m.code, m.message, m.message_ja) for m in result.messages], row
             continue
         assert line["error"] is None, (row, line["error"])
         for key in NUMBERS + ["exposure_source"]:
             assert same(getattr(result, key), line[key]), (row, key, getattr(result, key), line[key])
         assert result.labels == line["labels"], row
         assert result.warnings == [w["ja"] for w in line["warnings"]], row
+        assert [(w["code"], w["en"], w["ja"], w["args"]) for w in line["warnings"]] == \
+            [(m.code, m.message, m.message_ja, m.args_by_name) for m in result.messages], row
         assert result.corrected_texts == line["corrected_texts"], row
         assert len(line["spectrum"]) == 301
         assert np.array_equal(result.spectrum, np.array(line["spectrum"][1:])), row
@@ -150,14 +155,15 @@ def test_refusals_raise_with_the_windows_message(calc):
     with pytest.raises(tavolin.Refused) as raised:
         calc.compute(kv=200, angle=0)
     refusal = raised.value
-    assert refusal.reason == "angle_out_of_range"
-    assert refusal.message.startswith(ANGLE_REFUSED)
+    assert refusal.reason == refusal.code == "angle_out_of_range"
+    assert refusal.message_ja.startswith(ANGLE_REFUSED)
+    assert refusal.message.startswith("No spectrum for a target angle of 0°")
     assert str(refusal) == refusal.message
-    assert refusal.warnings == ["最大管電圧は 150 kV です", refusal.message]
+    assert refusal.warnings == ["最大管電圧は 150 kV です", refusal.message_ja]
     with pytest.raises(tavolin.Refused) as raised:
         calc.compute(cu=10000)
     assert raised.value.reason == "nothing_transmitted"
-    assert "フィルタが厚すぎる" in raised.value.message
+    assert "フィルタが厚すぎる" in raised.value.message_ja
 
 
 def test_measured_values_are_converted_from_their_unit(calc):
@@ -235,7 +241,7 @@ def test_compute_many_rows_equal_compute_row_by_row(calc):
         'rectifier: expected "constant", "12-pulse", "single-phase" or 1, 2, 3, got \'dc\'',
         "measured: -1 is not a positive number (give None to use the output table)",
         many.error[2]})
-    assert many.error[2].startswith(ANGLE_REFUSED)
+    assert many.error_ja[2].startswith(ANGLE_REFUSED) and many.error_code[2] == "angle_out_of_range"
 
 
 def test_compute_many_broadcasts_like_numpy(calc):
@@ -266,7 +272,8 @@ def test_records_are_one_dict_per_row(calc):
     assert list(first)[:9] == BOXES + ["rectifier", "measured", "unit"]
     assert first["kv"] == "60" and first["error"] == "" and first["exposure"] == many.exposure[0, 0]
     assert first["exposure_label"] == many.labels["exposure"][0, 0] and "spectrum" not in first
-    assert records[1]["error"].startswith(ANGLE_REFUSED) and math.isnan(records[1]["exposure"])
+    assert records[1]["error_code"] == "angle_out_of_range" and math.isnan(records[1]["exposure"])
+    assert records[1]["error"] == many.error[0, 1] and records[1]["warning_codes"] == ["angle_out_of_range"]
     assert records[2]["corrected_kv"] == "150" and records[2]["warnings"] == ["最大管電圧は 150 kV です"]
     with_spectrum = many.records(spectrum=True)
     assert np.array_equal(with_spectrum[2]["spectrum"], many.spectrum[1, 0])
@@ -291,7 +298,8 @@ def test_data_files_are_looked_for_one_by_one(tmp_path, monkeypatch):
         tavolin.Calculator(data_dir=only)
     error = raised.value
     assert error.file.endswith("Mus2018.dat") and error.line == 5 and error.field > 0
-    assert "Mus2018.dat" in str(error) and "5 行目" in str(error)
+    assert "Mus2018.dat" in error.message_ja and "5 行目" in error.message_ja
+    assert str(error) == error.message and "line 5" in error.message and error.code == "field_not_a_number"
 
     missing = tmp_path / "missing"
     missing.mkdir()

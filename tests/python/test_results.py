@@ -17,7 +17,8 @@ from conftest import DATA_DIR
 NUMBERS = ["exposure", "air_kerma", "water_dose", "fluence", "energy_fluence", "exposure_at_1m",
            "filter_correction", "spectrum_peak", "hvl1_mm_al", "hvl2_mm_al", "homogeneity", "mean_energy_kev",
            "effective_energy_kev"]
-SCALARS = NUMBERS + ["exposure_source", "warnings", "labels", "inputs", "corrected_texts", "used", "error"]
+SCALARS = NUMBERS + ["exposure_source", "warnings", "warning_codes", "labels", "inputs", "corrected_texts", "used",
+                     "error", "error_code"]
 
 
 def bits(value):
@@ -79,7 +80,8 @@ def test_a_row_is_the_result_of_compute_bit_for_bit(calc, many):
     for k, r in enumerate(many):
         assert isinstance(r, tavolin.Result) and r.inputs == many[k].inputs
     refused = many[2]
-    assert refused.error.startswith("ターゲット角度") and math.isnan(refused.exposure)
+    assert refused.error_code == "angle_out_of_range" and refused.error == many.error[2]
+    assert refused.error.startswith("No spectrum") and math.isnan(refused.exposure)
     assert refused.hvl1_mm_al is None and refused.labels["exposure"] == "" and np.isnan(refused.spectrum).all()
     with pytest.raises(IndexError):
         many[5]
