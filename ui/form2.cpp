@@ -28,7 +28,9 @@
 #include "pushbutton.h"
 #include "resultformat.h"
 #include "spectrumchart.h"
+#include "spectrumexport.h"
 #include "spectrumfiles.h"
+#include "layouttable.h"
 #include "tabstops.h"
 #include "tooltips.h"
 #include "twips.h"
@@ -82,6 +84,27 @@ Form2::Form2(WindowCallRecord* recorder)
           const QString path = dialog.selectedFiles().constFirst();
           dir = QFileInfo(path).absolutePath();
           return path;
+      }),
+      // The format is the name filter chosen; the file's suffix follows it.
+      exportFileName_([this, dir = QString()](const QString& caption, const QStringList& filters) mutable {
+          QFileDialog dialog(this, caption, dir);
+          dialog.setAcceptMode(QFileDialog::AcceptSave);
+          dialog.setNameFilters(filters);
+          const auto suffix = [&dialog](const QString& filter) {
+              const auto open = filter.lastIndexOf(QStringLiteral("(*."));
+              dialog.setDefaultSuffix(open < 0 ? QString() : filter.mid(open + 3).chopped(1));
+          };
+          suffix(filters.value(0));
+          QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, suffix);
+          dialog.selectFile(QStringLiteral("spectrum"));
+          if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+              return std::pair<QString, int>{};
+          const QString path = dialog.selectedFiles().constFirst();
+          dir = QFileInfo(path).absolutePath();
+          return std::pair<QString, int>{path, static_cast<int>(filters.indexOf(dialog.selectedNameFilter()))};
+      }),
+      openFileName_([this](const QString& caption, const QString& filter) {
+          return QFileDialog::getOpenFileName(this, caption, QString(), filter);
       })
 {
     setObjectName(QStringLiteral("Form2"));
@@ -157,63 +180,62 @@ void Form2::BuildSettings()
     Frame2 = MakeFrame(this, "Frame2", QStringLiteral("整流方式"), TwipsRect(1320, 1440, 4215, 855),
                        h12, kBlack);
     SetBackground(Frame2, kPanelCyan);
-    Option7 = MakeOption(Frame2, "Option7", QStringLiteral("定電圧"), TwipsRect(240, 360, 1335, 255),
+    Option7 = MakeOption(Frame2, "Option7", FromUtf8(kRectifierNames[1]), TwipsRect(240, 360, 1335, 255),
                          h12, kBlack);
-    Option8 = MakeOption(Frame2, "Option8", QStringLiteral("三相12"), TwipsRect(1440, 360, 1215, 255),
+    Option8 = MakeOption(Frame2, "Option8", FromUtf8(kRectifierNames[2]), TwipsRect(1440, 360, 1215, 255),
                          h12, kBlack);
-    Option9 = MakeOption(Frame2, "Option9", QStringLiteral("単相全波"),
+    Option9 = MakeOption(Frame2, "Option9", FromUtf8(kRectifierNames[3]),
                          TwipsRect(2760, 360, 1335, 255), h12, kBlack);
     for (QRadioButton* option : {Option7, Option8, Option9})
         SetBackground(option, kPanelCyan);
 
-    // One row per input: row label (centred), entry (centred text), unit.
-    struct Row {
-        QLabel** label;
-        const char* labelName;
-        QString labelText;
-        int labelLeft, labelTop;
-        QLineEdit** box;
-        const char* boxName;
-        int boxTop, boxHeight;
-        QColor boxColour;
-        QLabel** unit;
-        const char* unitName;
-        QString unitText;
-        int unitLeft;
-    };
-    const Row rows[] = {
-        {&Label1[0], "Label1(0)", QStringLiteral("ターゲット角度"), 1560, 2520, &Text5, "Text5", 2400,
-         420, kBlue, &Label5, "Label5", QStringLiteral("degree"), 4560},
-        {&Label2[1], "Label2(1)", QStringLiteral("固有ろ過（Al当量）"), 1245, 3000, &Text2, "Text2",
-         2880, 390, kDarkBlue, &Label7, "Label7", QStringLiteral("mmAl eq."), 4560},
-        {&Label3, "Label3", QStringLiteral("アルミ付加フィルタ"), 1200, 3480, &Text3, "Text3", 3360,
-         405, kDarkBlue, &Label8, "Label8", QStringLiteral("mm"), 4515},
-        {&Label4, "Label4", QStringLiteral("銅付加フィルタ"), 1680, 3960, &Text4, "Text4", 3840, 405,
-         kDarkBlue, &Label9, "Label9", QStringLiteral("mm"), 4515},
-        {&Label1[1], "Label1(1)", QStringLiteral("Ｘ線管電圧"), 2160, 4440, &Text1, "Text1", 4320, 405,
-         kDarkBlue, &Label6, "Label6", QStringLiteral("kV"), 4545},
-        {&Label1[3], "Label1(3)", QStringLiteral("管電流・時間 積"), 1590, 4920, &Text6, "Text6", 4800,
-         405, kDarkBlue, &Label16, "Label16", QStringLiteral("mAs"), 4500},
-    };
-    for (const Row& row : rows) {
-        *row.label = MakeLabel(this, row.labelName, row.labelText,
-                               TwipsPoint(row.labelLeft, row.labelTop), h12, kBlack, kTransparent);
-        (*row.label)->setAlignment(Qt::AlignCenter);
-        *row.box = MakeTextBox(this, row.boxName, TwipsRect(3480, row.boxTop, 975, row.boxHeight),
-                               t1425, row.boxColour);
-        *row.unit = MakeLabel(this, row.unitName, row.unitText, TwipsPoint(row.unitLeft, row.labelTop),
-                              t1425, kBlack, kTransparent);
+    // One row per input (layouttable.h): row label (centred), entry (centred text), unit.
+    for (const InputRowLayout& row : kInputRows) {
+        const InputField& field = Field(row.box);
+        QLabel* label = MakeLabel(this, row.captionName.data(), FromUtf8(field.caption),
+                                  TwipsPoint(row.captionLeft, row.top), h12, kBlack, kTransparent);
+        label->setAlignment(Qt::AlignCenter);
+        QLineEdit* box = MakeTextBox(this, WindowCallRecord::BoxName(row.box).c_str(),
+                                     TwipsRect(kInputBoxLeft, row.boxTop, kInputBoxWidth, row.boxHeight), t1425,
+                                     row.blueBox ? kBlue : kDarkBlue);
+        QLabel* unit = MakeLabel(this, row.unitName.data(), FromUtf8(field.unit), TwipsPoint(row.unitLeft, row.top),
+                                 t1425, kBlack, kTransparent);
+        SetRowWidgets(row.box, label, box, unit);
     }
 
     Frame1 = MakeFrame(this, "Frame1", QStringLiteral("焦点から１ｍの距離の照射線量  "),
                        TwipsRect(840, 5760, 5055, 1575), m1425, kBlue);
-    Option4 = MakeOption(Frame1, "Option4", QStringLiteral("実測値を直接入力"),
+    Option4 = MakeOption(Frame1, "Option4", FromUtf8(kExposureSourceNames[1]),
                          TwipsRect(480, 480, 2895, 360), m1425, kBlack);
-    Option5 = MakeOption(Frame1, "Option5", QStringLiteral("平均的出力データを利用"),
+    Option5 = MakeOption(Frame1, "Option5", FromUtf8(kExposureSourceNames[2]),
                          TwipsRect(480, 1080, 3975, 300), m1425, kBlack);
     // Directly right of Option4's caption: the measured value is the recommended source.
     Label80 = MakeLabel(Frame1, "Label80", QStringLiteral("(推奨)"), TwipsPoint(3360, 480), m1425,
                         kRed, kTransparent);
+}
+
+void Form2::SetRowWidgets(TextBox box, QLabel* caption, QLineEdit* entry, QLabel* unit)
+{
+    switch (box) {
+    case TextBox::Text1:
+        Label1[1] = caption, Text1 = entry, Label6 = unit;
+        break;
+    case TextBox::Text2:
+        Label2[1] = caption, Text2 = entry, Label7 = unit;
+        break;
+    case TextBox::Text3:
+        Label3 = caption, Text3 = entry, Label8 = unit;
+        break;
+    case TextBox::Text4:
+        Label4 = caption, Text4 = entry, Label9 = unit;
+        break;
+    case TextBox::Text5:
+        Label1[0] = caption, Text5 = entry, Label5 = unit;
+        break;
+    case TextBox::Text6:
+        Label1[3] = caption, Text6 = entry, Label16 = unit;
+        break;
+    }
 }
 
 void Form2::BuildChartAndButtons()
@@ -333,13 +355,18 @@ void Form2::BuildResults()
 void Form2::BuildChartMenu()
 {
     SaveCsvAction = new QAction(QStringLiteral("スペクトルをCSVで保存…"), Picture3);
+    ExportSpectrumAction = new QAction(QStringLiteral("スペクトルを書き出す…"), Picture3);
     SaveImageAction = new QAction(QStringLiteral("グラフを画像で保存…"), Picture3);
     BeamQualityAction = new QAction(QStringLiteral("線質情報…"), Picture3);
     EntranceDoseAction = new QAction(QStringLiteral("入射表面線量…"), Picture3);
-    Picture3->addActions({SaveCsvAction, SaveImageAction, BeamQualityAction, EntranceDoseAction});
+    ImportSpectrumAction = new QAction(QStringLiteral("スペクトルを読み込んで重ねる…"), Picture3);
+    Picture3->addActions({SaveCsvAction, ExportSpectrumAction, SaveImageAction, BeamQualityAction, EntranceDoseAction,
+                          ImportSpectrumAction});
     Picture3->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     connect(SaveCsvAction, &QAction::triggered, this, [this] { SaveSpectrumAsCsv(); });
+    connect(ExportSpectrumAction, &QAction::triggered, this, [this] { ExportSpectrum(); });
+    connect(ImportSpectrumAction, &QAction::triggered, this, [this] { ImportSpectrum(); });
     connect(SaveImageAction, &QAction::triggered, this, [this] { SaveChartAsImage(); });
     connect(BeamQualityAction, &QAction::triggered, this, [this] { ShowBeamQuality(); });
     connect(EntranceDoseAction, &QAction::triggered, this, [this] { ShowEntranceDose(); });
@@ -357,6 +384,45 @@ void Form2::SaveSpectrumAsCsv()
         return;
     if (const auto error = SaveSpectrumCsv(path, *csv))
         warning_(SaveFailedText(path, *error));
+}
+
+void Form2::ExportSpectrum()
+{
+    if (!model_.ChartMenuEnabled())
+        return;
+    QStringList filters;
+    for (const SpectrumFormat& f : kSpectrumFormats)
+        filters << QStringLiteral("%1 (*.%2)").arg(FromUtf8(f.name), FromUtf8(f.extension));
+    const auto [path, index] = exportFileName_(QStringLiteral("スペクトルを書き出す"), filters);
+    if (path.isEmpty() || index < 0 || index >= static_cast<int>(kSpectrumFormats.size()))
+        return;
+    const std::optional<std::string> text = model_.SpectrumExportFile(kSpectrumFormats[index].key);
+    if (!text)
+        return;
+    if (const auto error = SaveSpectrumCsv(path, *text))
+        warning_(SaveFailedText(path, *error));
+}
+
+void Form2::ImportSpectrum()
+{
+    const QString path = openFileName_(QStringLiteral("スペクトルを読み込んで重ねる"),
+                                       QStringLiteral("スペクトル (*.csv *.txt *.dat *.spk);;すべてのファイル (*)"));
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        warning_(QStringLiteral("%1 を読めません。\n\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    const std::optional<BeamQualityView> view = model_.ImportSpectrum(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+        QDir::toNativeSeparators(path).toStdString());
+    if (!view)
+        return;
+    if (!beamQuality_)
+        beamQuality_ = new BeamQualityDialog(this);
+    beamQuality_->Show(view->quality, FromUtf8(view->conditions), FromUtf8(view->dataFiles));
 }
 
 void Form2::SaveChartAsImage()
@@ -422,7 +488,7 @@ bool Form2::Load(const FoundDataFiles& found)
     module1_.AdoptDataFiles(found.files);
     const auto path = [](const DataFileLocation& f) { return f.path ? f.path->string() : f.name; };
     model_.Start({path(found.attenuation), path(found.output), path(found.output),
-                  IsShippedOutputTable(found.files.output)});
+                  IsShippedOutputTable(found.files.output), found.attenuation.sha256, found.output.sha256});
     // The first stop of the Tab order has the focus when the window first shows.
     Picture3->setFocus(Qt::OtherFocusReason);
     return true;
@@ -451,6 +517,10 @@ void Form2::SetStartupErrorFunction(std::function<void(const QString&)> startupE
 void Form2::SetEndFunction(std::function<void()> end) { end_ = std::move(end); }
 
 void Form2::SetFileNameFunction(FileNameFunction fileName) { fileName_ = std::move(fileName); }
+
+void Form2::SetExportFileNameFunction(ExportFileNameFunction fileName) { exportFileName_ = std::move(fileName); }
+
+void Form2::SetOpenFileNameFunction(OpenFileNameFunction fileName) { openFileName_ = std::move(fileName); }
 
 void Form2::SelectOption5() { model_.SelectOutputData(); }
 
@@ -500,6 +570,8 @@ void Form2::PlotSpectrum(const Grid& spectrum, double peak)
 {
     Picture3->PlotSpectrum(spectrum, peak);
 }
+
+void Form2::PlotImportedSpectrum(const Grid& spectrum, double peak) { Picture3->PlotImportedSpectrum(spectrum, peak); }
 
 void Form2::DoEvents()
 {
@@ -581,6 +653,9 @@ void Form2::SetToolTip(Control control, std::string_view text)
 
 void Form2::SetEnabled(Control control, bool enabled)
 {
+    // The export is one more way of saving the spectrum the CSV entry saves.
+    if (control == Control::SaveCsv)
+        ExportSpectrumAction->setEnabled(enabled);
     if (QAction* a = ControlAction(control))
         a->setEnabled(enabled);
     else if (QWidget* w = ControlWidget(control))
