@@ -111,7 +111,7 @@
 
     function start() {
         const section = element('section', 'Room', undefined);
-        section.className = 'extras';
+        section.style.marginTop = '12px';
         section.setAttribute('aria-labelledby', 'Room-Heading');
         section.appendChild(element('h2', 'Room-Heading', '検査一覧の入射表面線量'));
         const note = element('p', '', '検査一覧（name, kv, mas, fsd または fdd と thickness, field_w, field_h, ' +
@@ -140,7 +140,9 @@
         frame.style.border = '1px solid #999';
         frame.hidden = true;
         section.appendChild(frame);
-        $('DataFiles').after(section);
+        // Inside the data files' box: it goes with the page's parts under the window, scaled to
+        // the screen and hidden at END as they are.
+        $('DataFiles').appendChild(section);
     }
 
     if (document.readyState === 'loading')
