@@ -536,10 +536,12 @@
             $('EntranceDose-Warnings').textContent = [d.refusal].concat(d.warnings).filter((t) => t).join('\n');
         }
 
+        // UTF-8 with a byte-order mark: without one, a spreadsheet on Japanese Windows reads the
+        // file as Shift_JIS and garbles the comment lines.
         saveCsv() {
             const csv = this.core.spectrumCsv();
             if (csv !== null)
-                download('spectrum.csv', new Blob([csv], { type: 'text/csv' }));
+                download('spectrum.csv', new Blob(['\uFEFF', csv], { type: 'text/csv;charset=utf-8' }));
         }
 
         saveImage() {

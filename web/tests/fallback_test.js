@@ -20,9 +20,11 @@ if (!tavolinCalc) {
 const checks = new Checks();
 const kSlowNote = 'このブラウザでは WebAssembly が使えないため、低速モード（JavaScript）で計算しています。結果は同じです。';
 
-// Runs the grid through a calculation and gives one text per row that holds every double of
-// the results as its 64 bits, so that -0, NaN and the last bit all count. Self-contained: the
-// page gets it as source text.
+// Runs the grid through a fresh calculation with the shipped files loaded: every row through the
+// OK computation, and every eighth row without a measured value also as the window's actions
+// (the boxes typed, the rectifier clicked, OK clicked) with the calls they give, the spectrum
+// CSV and the beam quality that follow. One text per row holds every double as its 64 bits, so
+// that -0, NaN and the last bit all count. Self-contained: the page gets it as source text.
 function runGrid(rows, calc) {
     const bits = new DataView(new ArrayBuffer(8));
     const hex = (v) => {
@@ -31,10 +33,11 @@ function runGrid(rows, calc) {
     };
     const exact = (key, value) => (typeof value === 'number' ? 'f' + hex(value)
         : value instanceof Float64Array ? Array.from(value, hex) : value);
+    calc.start('Mus2018.dat（同梱）', 'default-output.op（同梱）', 'default-output.op', true);
     const out = [];
     let computeMs = 0;
     let computed = 0;
-    for (const row of rows) {
+    rows.forEach((row, k) => {
         const texts = { Text1: row.kv, Text2: row.inherent, Text3: row.al, Text4: row.cu, Text5: row.angle, Text6: row.mas };
         // tavolin-calc's rule: a measured value the dialog does not accept leaves the output table.
         const measured = row.measured === '' ? null : calc.measuredExposure(row.measured, row.unit);
@@ -45,10 +48,24 @@ function runGrid(rows, calc) {
             computeMs += performance.now() - t0;
             ++computed;
         }
-        const csv = r.refusal ? null : calc.spectrumCsv(r, Number(row.rectifier), source, measured === null ? '' : row.measured + ' ' + row.unit);
-        out.push(JSON.stringify({ measured, r, csv }, exact));
-    }
+        let window = null;
+        if (k % 8 === 0 && row.measured === '') {
+            calc.type(texts);
+            const calls = [calc.click(['Option7', 'Option8', 'Option9'][Number(row.rectifier) - 1], ''), calc.click('Command5', '')];
+            window = { calls, csv: calc.spectrumCsv(), beamQuality: calc.beamQuality() };
+        }
+        out.push(JSON.stringify({ measured, r, window }, exact));
+    });
     return { out, computeMs, computed };
+}
+
+// The calculation of a page without WebAssembly, fresh: the translated module, the shipped files.
+function freshFallback() {
+    const calc = window.TavolinLoader.fromScalar(window.TavolinScalar);
+    const files = window.TavolinEmbedded.files;
+    calc.loadAttenuation(window.TavolinCore.decodeBase64(files['Mus2018.dat']), 'Mus2018.dat');
+    calc.loadOutput(window.TavolinCore.decodeBase64(files['default-output.op']), 'default-output.op');
+    return calc;
 }
 
 function tavolinCalcLabels() {
@@ -88,8 +105,9 @@ async function main() {
     try {
         const { page, errors } = await openPage(await jitless.newPage(), webDir, pageFile);
         await checkSlowMode(page, 'JIT off', false);
-        const got = await page.evaluate(([source, grid]) => new Function('return ' + source)()(grid, window.TavolinPage.core),
-            [runGrid.toString(), rows]);
+        checks.equal('JIT off: the page runs the translated module', await page.evaluate(() => window.TavolinPage.core.engine), 'javascript');
+        const got = await page.evaluate(([source, fresh, grid]) =>
+            new Function('return ' + source)()(grid, new Function('return ' + fresh)()()), [runGrid.toString(), freshFallback.toString(), rows]);
         checks.equal('rows run in the page', got.out.length, expected.length);
         let differing = 0;
         for (let k = 0; k < expected.length; ++k) {

@@ -11,7 +11,7 @@ const path = require('path');
 const { loadShippedModule, Checks } = require('./shippedmodule.js');
 
 const [webDir, tavolinCalc] = process.argv.slice(2);
-if (!tavolinCalc) {
+if (require.main === module && !tavolinCalc) {
     console.error('usage: node module_vs_cli.js WEB_DIR TAVOLIN_CALC');
     process.exit(2);
 }

@@ -362,6 +362,11 @@ async function testDataFiles(page) {
     checks.equal('output tip after a broken file', await optionTip(page, 'Option5'), outputTip('default-output.op', false));
     await pressOk(page);
     checks.equal('results after a broken file', await labels(page), doubled);
+    // The beam quality belongs to the last OK, made with the user's table.
+    await page.click('#ShowBeamQuality');
+    checks.equal('data files of the beam quality of the user table', await page.evaluate(() => document.getElementById('DataFilesText')?.textContent),
+        'データファイル\nMus2018.dat（同梱）\ndefault-output.op（読み込んだファイル）');
+    await page.click('#BeamQuality-Close');
 
     // A broken attenuation file, then the shipped files again.
     fs.writeFileSync(path.join(brokenDir, 'Mus2018.dat'), '1,2,3\n');
@@ -374,11 +379,10 @@ async function testDataFiles(page) {
     await page.click('#DataFile-Shipped');
     checks.equal('output file in use after going back', await page.textContent('#DataFile-Output-InUse'), 'default-output.op（同梱）');
     checks.equal('output tip after going back', await optionTip(page, 'Option5'), outputTip('default-output.op', true));
-    // The beam quality belongs to the last OK, made with the user's table.
-    await page.click('#ShowBeamQuality');
-    checks.equal('data files of the beam quality of the user table', await page.evaluate(() => document.getElementById('DataFilesText')?.textContent),
-        'データファイル\nMus2018.dat（同梱）\ndefault-output.op（読み込んだファイル）');
-    await page.click('#BeamQuality-Close');
+    // Files loaded after an OK blank its results and empty the chart, as a fresh start has none.
+    checks.equal('results after the shipped files are loaded again', await labels(page),
+        { Label20: '', Label19: '', Label21: '', Label17: '', Label18: '' });
+    checks.equal('beam quality after the shipped files are loaded again', await page.isDisabled('#ShowBeamQuality'), true);
     // The shipped table under another name is still the shipped table.
     const copyOfShipped = path.join(scratch, 'shipped-copy.op');
     fs.copyFileSync(path.join(dataDir, 'default-output.op'), copyOfShipped);
@@ -419,7 +423,11 @@ async function testExtras(page) {
     // The module's numbers agree with the native ones to rounding, not bit for bit: the text
     // around the numbers must be the same, the numbers within 1e-12.
     const number = /-?\d+(?:\.\d+)?(?:[eE][-+]?\d+)?/g;
-    const got = fs.readFileSync(await csvDownload.path(), 'utf8');
+    // The page's file is UTF-8 with a byte-order mark, for spreadsheets on Japanese Windows;
+    // after it, the same text.
+    const raw = fs.readFileSync(await csvDownload.path());
+    checks.equal('spectrum CSV starts with a UTF-8 byte-order mark', [...raw.subarray(0, 3)], [0xef, 0xbb, 0xbf]);
+    const got = raw.subarray(3).toString('utf8');
     const want = fs.readFileSync(csvFile, 'utf8');
     checks.equal('spectrum CSV starts with comment lines', want.startsWith('# Tavolin '), true);
     checks.equal('spectrum CSV text around the numbers', got.replace(number, '#'), want.replace(number, '#'));

@@ -172,7 +172,7 @@ const char* tavolin_data_file(int kind, const char* text, std::size_t size, cons
             inUse.outputName = std::string(View(name, nameSize));
             inUse.outputShipped = shipped != 0;
         }
-        model.DataFilesChanged(inUse);
+        model.DataFileLoaded(inUse);
     }
     return CallsResult(std::string(",\"ok\":") + (error ? "false" : "true"));
 }
