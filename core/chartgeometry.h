@@ -68,5 +68,7 @@ inline constexpr unsigned kChartBackground = 0xffffff;
 inline constexpr unsigned kChartGridColour = 0x808080;
 inline constexpr unsigned kChartFrameColour = 0x000000;
 inline constexpr unsigned kChartCurveColour = 0xff0000;
+// A spectrum read from a file, drawn over the OK's: blue (palette 9).
+inline constexpr unsigned kChartImportedCurveColour = 0x0000ff;
 
 }  // namespace tavolin

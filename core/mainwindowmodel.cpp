@@ -1,10 +1,13 @@
 #include "mainwindowmodel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "figuretable.h"
 #include "module1.h"
 #include "resultformat.h"
+#include "spectrumexport.h"
+#include "spectrumimport.h"
 #include "window.h"
 
 namespace tavolin {
@@ -40,6 +43,7 @@ void MainWindowModel::Start(const DataFilesInUse& files)
 void MainWindowModel::DataFilesChanged(const DataFilesInUse& files)
 {
     dataFilesText_ = files.attenuation + "\n" + files.output;
+    dataFiles_ = files;
     window_.SetToolTip(Control::Option5,
                        "出力データ: " + files.outputName + "\n" +
                            (files.outputShipped
@@ -259,6 +263,44 @@ std::array<std::string, 5> BeamQualityTexts(const BeamQuality& q)
     };
     return {text(Figure::Hvl1, q.hvl1MmAl), text(Figure::Hvl2, q.hvl2MmAl), text(Figure::Homogeneity, q.homogeneity),
             text(Figure::MeanEnergy, q.meanEnergyKeV), text(Figure::EffectiveEnergy, q.effectiveEnergyKeV)};
+}
+
+std::optional<std::string> MainWindowModel::SpectrumExportFile(std::string_view format) const
+{
+    if (!chartMenuEnabled_ || !lastOk_ || !FindSpectrumFormat(format))
+        return std::nullopt;
+    // The OK in force again, from what it was computed from: the calculation is pure, so this
+    // is the spectrum on the chart, with everything the exporter needs besides.
+    const OkOutcome ok = ComputeOk(lastOk_->from, module1_.Tables);
+    if (!ok.Computed())
+        return std::nullopt;
+    const auto baseName = [](const std::string& path) { return path.substr(path.find_last_of("/\\") + 1); };
+    const std::vector<DataFileRecord> files{
+        {baseName(dataFiles_.attenuation), dataFiles_.attenuation, dataFiles_.attenuationSha256},
+        {baseName(dataFiles_.output), dataFiles_.output, dataFiles_.outputSha256}};
+    return ExportSpectrum(MakeSpectrumExport(ok, module1_.Tables, files), format);
+}
+
+std::optional<BeamQualityView> MainWindowModel::ImportSpectrum(std::string_view text, std::string_view name)
+{
+    const ImportResult r = tavolin::ImportSpectrum(text, module1_.Tables.attenuation);
+    if (!r.imported) {
+        window_.ShowWarning("スペクトルのファイルを読めません: " + std::string(name) + "\n" + r.error);
+        return std::nullopt;
+    }
+    const Grid& spectrum = r.imported->spectrum;
+    double peak = 0;
+    for (int i = 2; i <= kBinCount; ++i)
+        peak = std::max(peak, spectrum[i]);
+    window_.PlotImportedSpectrum(spectrum, peak);
+    if (!r.imported->quality) {
+        window_.ShowWarning("このスペクトルからは線質を求められません。");
+        return std::nullopt;
+    }
+    return BeamQualityView{*r.imported->quality,
+                           "読み込んだスペクトル " + std::string(name) + "（" +
+                               std::to_string(r.imported->table.energiesKeV.size()) + " 点）",
+                           dataFilesText_};
 }
 
 }  // namespace tavolin

@@ -24,6 +24,9 @@ struct DataFilesInUse {
     std::string output;       // the same
     std::string outputName;   // as the output option's tool tip names it
     bool outputShipped = true;
+    // Their SHA-256 digests, for the header of an exported spectrum; empty when not known.
+    std::string attenuationSha256;
+    std::string outputSha256;
 };
 
 // What the beam-quality view shows: the figures of the spectrum on the chart, the inputs of the
@@ -102,6 +105,15 @@ public:
     std::optional<std::string> SpectrumCsvFile() const;
     // The beam-quality view, or nothing after the warning that the spectrum gives none.
     std::optional<BeamQualityView> BeamQualityOfChart();
+    // "スペクトルを書き出す…": that OK's spectrum in a format of kSpectrumFormats (by key), as
+    // tavolin-calc --export writes it; nothing for an unknown key.
+    std::optional<std::string> SpectrumExportFile(std::string_view format) const;
+
+    // "スペクトルを読み込んで重ねる…": a spectrum file's text (two columns, energy in keV and
+    // fluence per bin, or the SpekPy export) drawn over the chart in another colour, and the
+    // view of its beam quality. Any time after start-up, the chart menu enabled or not; on a
+    // file that is no spectrum, or a spectrum without beam quality, one warning and nothing.
+    std::optional<BeamQualityView> ImportSpectrum(std::string_view text, std::string_view name);
 
     // The inputs, exposure and results of the OK that produced the spectrum on the chart.
     const std::optional<OkRecord>& LastOk() const { return lastOk_; }
@@ -123,6 +135,7 @@ private:
     std::optional<OkRecord> lastOk_;
     OkInputs measured_;  // the entry the dialog last accepted and its unit, while it is in force
     std::string dataFilesText_;
+    DataFilesInUse dataFiles_;
     // What the beam quality of the OK in force is computed with: the data files as they were
     // named then, and the tables of air and aluminium then in force.
     std::string lastOkDataFiles_;

@@ -53,6 +53,9 @@ public:
     // normalised photon spectrum on the 0.5 keV grid (slot 0 unused), `peak` its largest
     // value over the plotted bins.
     virtual void PlotSpectrum(const Grid& spectrum, double peak) = 0;
+    // Draws a spectrum read from a file over the chart, in another colour than the OK's, scaled
+    // as PlotSpectrum scales.
+    virtual void PlotImportedSpectrum(const Grid& spectrum, double peak) { (void)spectrum, (void)peak; }
 
     // Lets the window repaint in the middle of a computation.
     virtual void DoEvents() = 0;

@@ -28,6 +28,7 @@
 #include "pushbutton.h"
 #include "resultformat.h"
 #include "spectrumchart.h"
+#include "spectrumexport.h"
 #include "spectrumfiles.h"
 #include "tabstops.h"
 #include "tooltips.h"
@@ -82,6 +83,27 @@ Form2::Form2(WindowCallRecord* recorder)
           const QString path = dialog.selectedFiles().constFirst();
           dir = QFileInfo(path).absolutePath();
           return path;
+      }),
+      // The format is the name filter chosen; the file's suffix follows it.
+      exportFileName_([this, dir = QString()](const QString& caption, const QStringList& filters) mutable {
+          QFileDialog dialog(this, caption, dir);
+          dialog.setAcceptMode(QFileDialog::AcceptSave);
+          dialog.setNameFilters(filters);
+          const auto suffix = [&dialog](const QString& filter) {
+              const auto open = filter.lastIndexOf(QStringLiteral("(*."));
+              dialog.setDefaultSuffix(open < 0 ? QString() : filter.mid(open + 3).chopped(1));
+          };
+          suffix(filters.value(0));
+          QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, suffix);
+          dialog.selectFile(QStringLiteral("spectrum"));
+          if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+              return std::pair<QString, int>{};
+          const QString path = dialog.selectedFiles().constFirst();
+          dir = QFileInfo(path).absolutePath();
+          return std::pair<QString, int>{path, static_cast<int>(filters.indexOf(dialog.selectedNameFilter()))};
+      }),
+      openFileName_([this](const QString& caption, const QString& filter) {
+          return QFileDialog::getOpenFileName(this, caption, QString(), filter);
       })
 {
     setObjectName(QStringLiteral("Form2"));
@@ -333,13 +355,18 @@ void Form2::BuildResults()
 void Form2::BuildChartMenu()
 {
     SaveCsvAction = new QAction(QStringLiteral("スペクトルをCSVで保存…"), Picture3);
+    ExportSpectrumAction = new QAction(QStringLiteral("スペクトルを書き出す…"), Picture3);
     SaveImageAction = new QAction(QStringLiteral("グラフを画像で保存…"), Picture3);
     BeamQualityAction = new QAction(QStringLiteral("線質情報…"), Picture3);
     EntranceDoseAction = new QAction(QStringLiteral("入射表面線量…"), Picture3);
-    Picture3->addActions({SaveCsvAction, SaveImageAction, BeamQualityAction, EntranceDoseAction});
+    ImportSpectrumAction = new QAction(QStringLiteral("スペクトルを読み込んで重ねる…"), Picture3);
+    Picture3->addActions({SaveCsvAction, ExportSpectrumAction, SaveImageAction, BeamQualityAction, EntranceDoseAction,
+                          ImportSpectrumAction});
     Picture3->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     connect(SaveCsvAction, &QAction::triggered, this, [this] { SaveSpectrumAsCsv(); });
+    connect(ExportSpectrumAction, &QAction::triggered, this, [this] { ExportSpectrum(); });
+    connect(ImportSpectrumAction, &QAction::triggered, this, [this] { ImportSpectrum(); });
     connect(SaveImageAction, &QAction::triggered, this, [this] { SaveChartAsImage(); });
     connect(BeamQualityAction, &QAction::triggered, this, [this] { ShowBeamQuality(); });
     connect(EntranceDoseAction, &QAction::triggered, this, [this] { ShowEntranceDose(); });
@@ -357,6 +384,45 @@ void Form2::SaveSpectrumAsCsv()
         return;
     if (const auto error = SaveSpectrumCsv(path, *csv))
         warning_(SaveFailedText(path, *error));
+}
+
+void Form2::ExportSpectrum()
+{
+    if (!model_.ChartMenuEnabled())
+        return;
+    QStringList filters;
+    for (const SpectrumFormat& f : kSpectrumFormats)
+        filters << QStringLiteral("%1 (*.%2)").arg(FromUtf8(f.name), FromUtf8(f.extension));
+    const auto [path, index] = exportFileName_(QStringLiteral("スペクトルを書き出す"), filters);
+    if (path.isEmpty() || index < 0 || index >= static_cast<int>(kSpectrumFormats.size()))
+        return;
+    const std::optional<std::string> text = model_.SpectrumExportFile(kSpectrumFormats[index].key);
+    if (!text)
+        return;
+    if (const auto error = SaveSpectrumCsv(path, *text))
+        warning_(SaveFailedText(path, *error));
+}
+
+void Form2::ImportSpectrum()
+{
+    const QString path = openFileName_(QStringLiteral("スペクトルを読み込んで重ねる"),
+                                       QStringLiteral("スペクトル (*.csv *.txt *.dat *.spk);;すべてのファイル (*)"));
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        warning_(QStringLiteral("%1 を読めません。\n\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    const std::optional<BeamQualityView> view = model_.ImportSpectrum(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+        QDir::toNativeSeparators(path).toStdString());
+    if (!view)
+        return;
+    if (!beamQuality_)
+        beamQuality_ = new BeamQualityDialog(this);
+    beamQuality_->Show(view->quality, FromUtf8(view->conditions), FromUtf8(view->dataFiles));
 }
 
 void Form2::SaveChartAsImage()
@@ -422,7 +488,7 @@ bool Form2::Load(const FoundDataFiles& found)
     module1_.AdoptDataFiles(found.files);
     const auto path = [](const DataFileLocation& f) { return f.path ? f.path->string() : f.name; };
     model_.Start({path(found.attenuation), path(found.output), path(found.output),
-                  IsShippedOutputTable(found.files.output)});
+                  IsShippedOutputTable(found.files.output), found.attenuation.sha256, found.output.sha256});
     // The first stop of the Tab order has the focus when the window first shows.
     Picture3->setFocus(Qt::OtherFocusReason);
     return true;
@@ -451,6 +517,10 @@ void Form2::SetStartupErrorFunction(std::function<void(const QString&)> startupE
 void Form2::SetEndFunction(std::function<void()> end) { end_ = std::move(end); }
 
 void Form2::SetFileNameFunction(FileNameFunction fileName) { fileName_ = std::move(fileName); }
+
+void Form2::SetExportFileNameFunction(ExportFileNameFunction fileName) { exportFileName_ = std::move(fileName); }
+
+void Form2::SetOpenFileNameFunction(OpenFileNameFunction fileName) { openFileName_ = std::move(fileName); }
 
 void Form2::SelectOption5() { model_.SelectOutputData(); }
 
@@ -500,6 +570,8 @@ void Form2::PlotSpectrum(const Grid& spectrum, double peak)
 {
     Picture3->PlotSpectrum(spectrum, peak);
 }
+
+void Form2::PlotImportedSpectrum(const Grid& spectrum, double peak) { Picture3->PlotImportedSpectrum(spectrum, peak); }
 
 void Form2::DoEvents()
 {
@@ -581,6 +653,9 @@ void Form2::SetToolTip(Control control, std::string_view text)
 
 void Form2::SetEnabled(Control control, bool enabled)
 {
+    // The export is one more way of saving the spectrum the CSV entry saves.
+    if (control == Control::SaveCsv)
+        ExportSpectrumAction->setEnabled(enabled);
     if (QAction* a = ControlAction(control))
         a->setEnabled(enabled);
     else if (QWidget* w = ControlWidget(control))

@@ -6,8 +6,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <QStringList>
 #include <QWidget>
 
 #include "datalocation.h"
@@ -63,6 +65,14 @@ public:
     using FileNameFunction =
         std::function<QString(const QString& caption, const QString& suggested, const QString& filter)>;
     void SetFileNameFunction(FileNameFunction fileName);
+    // Asks for the name of an exported spectrum: caption and one name filter per format of
+    // kSpectrumFormats. Returns the chosen path and the index of the filter chosen with it (the
+    // format), or the empty text when the user cancels. The default is a QFileDialog.
+    using ExportFileNameFunction = std::function<std::pair<QString, int>(const QString& caption, const QStringList& filters)>;
+    void SetExportFileNameFunction(ExportFileNameFunction fileName);
+    // Asks for a file to open: caption and name filter. The empty text when the user cancels.
+    using OpenFileNameFunction = std::function<QString(const QString& caption, const QString& filter)>;
+    void SetOpenFileNameFunction(OpenFileNameFunction fileName);
 
     Module1& Model() { return module1_; }
     MainWindowModel& WindowModel() { return model_; }
@@ -80,6 +90,7 @@ public:
     void SetText(TextBox box, std::string_view text) override;
     void ShowWarning(std::string_view message) override;
     void PlotSpectrum(const Grid& spectrum, double peak) override;
+    void PlotImportedSpectrum(const Grid& spectrum, double peak) override;
     void DoEvents() override;
     void SetResult(ResultLabel label, std::string_view text) override;
     void DrawChartFrame() override;
@@ -151,9 +162,12 @@ public:
     // The chart's context menu. Each works on Module1's Spectrum, the last accepted one, and
     // is enabled only while the chart shows it: from an accepted OK to the next reset.
     QAction* SaveCsvAction;
+    QAction* ExportSpectrumAction;  // enabled with SaveCsvAction
     QAction* SaveImageAction;
     QAction* BeamQualityAction;
     QAction* EntranceDoseAction;
+    // Draws a spectrum file over the chart and shows its beam quality; always enabled.
+    QAction* ImportSpectrumAction;
     // Copies the five results as shown, with captions and units, for a spreadsheet: Ctrl+C
     // anywhere in the window while no text box has a selection, and each result's menu.
     QAction* CopyResultsAction;
@@ -168,6 +182,8 @@ private:
     void SetTabOrder();
     void BuildChartMenu();
     void SaveSpectrumAsCsv();
+    void ExportSpectrum();
+    void ImportSpectrum();
     void SaveChartAsImage();
     void ShowBeamQuality();
     void ShowEntranceDose();
@@ -186,6 +202,8 @@ private:
     std::function<void(const QString&)> startupError_;
     std::function<void()> end_;
     FileNameFunction fileName_;
+    ExportFileNameFunction exportFileName_;
+    OpenFileNameFunction openFileName_;
     // A child window of this one, deleted with it.
     BeamQualityDialog* beamQuality_ = nullptr;
     EntranceDoseDialog* entranceDose_ = nullptr;

@@ -23,6 +23,7 @@ constexpr double kBottom = kChartBottom;
 const QColor kBlack = QColor::fromRgb(kChartFrameColour);
 const QColor kGrey = QColor::fromRgb(kChartGridColour);
 const QColor kRed = QColor::fromRgb(kChartCurveColour);
+const QColor kBlue = QColor::fromRgb(kChartImportedCurveColour);
 
 QPen CosmeticPen(const QColor& colour, int widthDevicePixels)
 {
@@ -108,15 +109,19 @@ const QImage& SpectrumChart::Image()
     return image_;
 }
 
-void SpectrumChart::PlotSpectrum(const Grid& spectrum, double peak)
+void SpectrumChart::PlotSpectrum(const Grid& spectrum, double peak) { Plot({spectrum, peak, false}); }
+
+void SpectrumChart::PlotImportedSpectrum(const Grid& spectrum, double peak) { Plot({spectrum, peak, true}); }
+
+void SpectrumChart::Plot(const Curve& curve)
 {
     // Without a positive finite peak the curve has no scale; the core refuses such a
     // spectrum before plotting, so nothing is drawn here either.
-    if (!(peak > 0) || !std::isfinite(peak))
+    if (!(curve.peak > 0) || !std::isfinite(curve.peak))
         return;
     if (NeedsRender())
         Render();
-    curves_.push_back({spectrum, peak});
+    curves_.push_back(curve);
     PaintCurve(curves_.back());
     update();
 }
@@ -158,7 +163,7 @@ void SpectrumChart::PaintCurve(const Curve& curve)
         const double y = ChartY(curve.spectrum[i], curve.peak);
         line << ToDevice(kLeft + kChartBinWidth * (i - 1) + kHalf, y) << ToDevice(kLeft + kChartBinWidth * i + kHalf, y);
     }
-    p.setPen(CosmeticPen(kRed, kChartCurvePen));
+    p.setPen(CosmeticPen(curve.imported ? kBlue : kRed, kChartCurvePen));
     p.drawPolyline(line);
 
     // The frame again, so that the curve does not cover it.

@@ -26,6 +26,8 @@ public:
     // Draws one spectrum over whatever is shown: a red step line through the bins 2..300
     // (slot i at E = 0.5 i keV), scaled so that `peak` touches the top of the frame.
     void PlotSpectrum(const Grid& spectrum, double peak);
+    // The same for a spectrum read from a file, in blue.
+    void PlotImportedSpectrum(const Grid& spectrum, double peak);
 
     // The curves drawn since the last DrawChartFrame.
     std::size_t CurveCount() const { return curves_.size(); }
@@ -46,9 +48,11 @@ private:
     struct Curve {
         Grid spectrum;
         double peak;
+        bool imported = false;
     };
 
     QSize DeviceSize() const;
+    void Plot(const Curve& curve);
     bool NeedsRender() const;
     void Render();
     void PaintCurve(const Curve& curve);

@@ -9,6 +9,7 @@
 #include "measureddialogmodel.h"
 #include "module1.h"
 #include "shippeddata.h"
+#include "spectrumexport.h"
 #include "textwindow.h"
 
 namespace tavolin {
@@ -57,9 +58,68 @@ struct Loaded {
     {
         LoadShippedData(module1);
         model.Build();
-        model.Start({"a/Mus2018.dat", "a/default-output.op", "a/default-output.op", true});
+        model.Start({"a/Mus2018.dat", "a/default-output.op", "a/default-output.op", true, "sha-of-attenuation",
+                     "sha-of-output"});
     }
 };
+
+// "スペクトルを書き出す…" writes what tavolin-calc --export writes for the OK in force, with the
+// data files the window read; nothing before an OK, after a reset, or for an unknown format.
+TEST(MainWindowModel, ExportIsTheLibrarysFileOfTheOkInForce)
+{
+    Loaded l;
+    EXPECT_FALSE(l.model.SpectrumExportFile("egsnrc"));
+    l.window.SetText(TextBox::Text1, "85");
+    l.window.SetText(TextBox::Text4, "0.1");
+    l.model.ClickOk();
+    OkInputs in;
+    in.texts[Index(TextBox::Text1)] = "85";
+    in.texts[Index(TextBox::Text4)] = "0.1";
+    const OkOutcome ok = ComputeOk(in, l.module1.Tables);
+    const std::vector<DataFileRecord> files{{"Mus2018.dat", "a/Mus2018.dat", "sha-of-attenuation"},
+                                            {"default-output.op", "a/default-output.op", "sha-of-output"}};
+    for (const SpectrumFormat& f : kSpectrumFormats) {
+        const auto text = l.model.SpectrumExportFile(f.key);
+        ASSERT_TRUE(text) << f.key;
+        EXPECT_EQ(*text, *ExportSpectrum(MakeSpectrumExport(ok, l.module1.Tables, files), f.key)) << f.key;
+    }
+    EXPECT_NE(l.model.SpectrumExportFile("egsnrc")->find("sha256 sha-of-output"), std::string::npos);
+    EXPECT_FALSE(l.model.SpectrumExportFile("csv"));
+    l.model.ClickReset();
+    EXPECT_FALSE(l.model.SpectrumExportFile("egsnrc"));
+}
+
+// "スペクトルを読み込んで重ねる…": the file's spectrum drawn over the chart and its beam
+// quality; a file that is no spectrum warns once and draws nothing.
+TEST(MainWindowModel, ImportedSpectrumIsDrawnWithItsBeamQuality)
+{
+    struct OverlayWindow : ControlWindow {
+        void PlotImportedSpectrum(const Grid& spectrum, double peak) override { plots.push_back({spectrum, peak}); }
+        std::vector<std::pair<Grid, double>> plots;
+    };
+    OverlayWindow window;
+    Module1 module1{window};
+    MainWindowModel model{module1, window};
+    LoadShippedData(module1);
+    model.Build();
+    model.Start({"a/Mus2018.dat", "a/default-output.op", "a/default-output.op", true, "", ""});
+
+    // Two points half a bin apart: two slots, a quarter and three quarters of the photons.
+    const auto view = model.ImportSpectrum("# measured\n40 1\n40.5 3\n", "beam.txt");
+    ASSERT_TRUE(view);
+    ASSERT_EQ(window.plots.size(), 1u);
+    EXPECT_DOUBLE_EQ(window.plots[0].first[80], 0.25);
+    EXPECT_DOUBLE_EQ(window.plots[0].first[81], 0.75);
+    EXPECT_DOUBLE_EQ(window.plots[0].second, 0.75);
+    EXPECT_NEAR(view->quality.meanEnergyKeV, 40.375, 1e-12);
+    EXPECT_NE(view->conditions.find("beam.txt"), std::string::npos) << view->conditions;
+    EXPECT_TRUE(window.warnings.empty());
+
+    EXPECT_FALSE(model.ImportSpectrum("40 1\nforty 2\n", "bad.txt"));
+    EXPECT_EQ(window.plots.size(), 1u);
+    ASSERT_EQ(window.warnings.size(), 1u);
+    EXPECT_NE(window.warnings[0].find("2 行目"), std::string::npos) << window.warnings[0];
+}
 
 TEST(MainWindowModel, MeasuredEntryIsInForceUntilAnOkOnTheOutputTable)
 {

@@ -25,6 +25,7 @@
 #include "module1files.h"
 #include "pushbutton.h"
 #include "spectrumchart.h"
+#include "spectrumexport.h"
 #include "uitestsupport.h"
 
 using namespace tavolin;
@@ -32,13 +33,17 @@ using namespace tavolin::test;
 
 namespace {
 
-const QStringList kEntries{QStringLiteral("スペクトルをCSVで保存…"), QStringLiteral("グラフを画像で保存…"),
-                           QStringLiteral("線質情報…"), QStringLiteral("入射表面線量…")};
+const QStringList kEntries{QStringLiteral("スペクトルをCSVで保存…"), QStringLiteral("スペクトルを書き出す…"),
+                           QStringLiteral("グラフを画像で保存…"), QStringLiteral("線質情報…"),
+                           QStringLiteral("入射表面線量…"), QStringLiteral("スペクトルを読み込んで重ねる…")};
 
+// The entries that work on the spectrum of the OK in force, in the menu's order.
 QList<QAction*> MenuActions(const Form2& f)
 {
-    return {f.SaveCsvAction, f.SaveImageAction, f.BeamQualityAction, f.EntranceDoseAction};
+    return {f.SaveCsvAction, f.ExportSpectrumAction, f.SaveImageAction, f.BeamQualityAction, f.EntranceDoseAction};
 }
+
+QList<QAction*> AllMenuActions(const Form2& f) { return MenuActions(f) << f.ImportSpectrumAction; }
 
 // What the name prompt was asked, and the path it answers with.
 struct Prompt {
@@ -219,9 +224,11 @@ private Q_SLOTS:
         for (const QAction* a : f.Picture3->actions())
             texts << a->text();
         QCOMPARE(texts, kEntries);
-        QCOMPARE(f.Picture3->actions(), MenuActions(f));
+        QCOMPARE(f.Picture3->actions(), AllMenuActions(f));
         for (const QAction* a : MenuActions(f))
             QVERIFY2(a->isEnabled() == enabled, qPrintable(a->text()));
+        // A file's spectrum can be drawn over the chart at any time.
+        QVERIFY(f.ImportSpectrumAction->isEnabled());
     }
 
     void rightClickOpensTheMenu()
@@ -254,7 +261,7 @@ private Q_SLOTS:
         }
         QVERIFY(opened);
         QCOMPARE(seen, kEntries);
-        QCOMPARE(enabled, (QList<bool>{true, true, true, true}));
+        QCOMPARE(enabled, (QList<bool>{true, true, true, true, true, true}));
     }
 
     void csvHoldsTheSpectrum_data()
@@ -372,7 +379,8 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("missing/out.file"));
         Prompt prompt{cancel ? QString() : path, {}};
         AnswerPrompt(f, prompt);
-        MenuActions(f)[action]->trigger();
+        const QList<QAction*> saves{f.SaveCsvAction, f.SaveImageAction};
+        saves[action]->trigger();
         QCOMPARE(prompt.suggested.size(), 1);
         if (cancel) {
             QVERIFY(lf.warnings.isEmpty());
@@ -435,6 +443,83 @@ private Q_SLOTS:
         }
         QCOMPARE(labels.count(QStringLiteral("mm Al")), 2);
         QCOMPARE(labels.count(QStringLiteral("keV")), 2);
+    }
+
+    // The format is the one whose name filter was chosen; the file is the model's text.
+    void exportWritesTheChosenFormat()
+    {
+        LoadedForm lf;
+        Form2& f = *lf.form;
+        Click(f.Command5);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const int topas = 10;
+        QCOMPARE(QString::fromUtf8(kSpectrumFormats[topas].key.data(), kSpectrumFormats[topas].key.size()),
+                 QStringLiteral("topas"));
+        QStringList offered;
+        const QString path = dir.filePath(QStringLiteral("beam.txt"));
+        f.SetExportFileNameFunction([&](const QString&, const QStringList& filters) {
+            offered = filters;
+            return std::pair<QString, int>{path, topas};
+        });
+        f.ExportSpectrumAction->trigger();
+        QVERIFY(lf.warnings.isEmpty());
+        QCOMPARE(offered.size(), static_cast<int>(kSpectrumFormats.size()));
+        QCOMPARE(offered[topas], QStringLiteral("TOPAS parameters (Discrete, bin centres, MeV) (*.txt)"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().toStdString(), *f.WindowModel().SpectrumExportFile("topas"));
+
+        // Cancelled: nothing written, no warning.
+        f.SetExportFileNameFunction([](const QString&, const QStringList&) { return std::pair<QString, int>{}; });
+        f.ExportSpectrumAction->trigger();
+        QVERIFY(lf.warnings.isEmpty());
+
+        // Into a missing directory: one warning naming the file.
+        const QString missing = dir.filePath(QStringLiteral("missing/beam.mac"));
+        f.SetExportFileNameFunction([&](const QString&, const QStringList&) { return std::pair<QString, int>{missing, 3}; });
+        f.ExportSpectrumAction->trigger();
+        QCOMPARE(lf.warnings.size(), 1);
+        QVERIFY2(lf.warnings.first().contains(QDir::toNativeSeparators(missing)), qPrintable(lf.warnings.first()));
+    }
+
+    // A file's spectrum is drawn over the chart in blue, and its beam quality shown.
+    void importDrawsTheFileOverTheChart()
+    {
+        LoadedForm lf;
+        Form2& f = *lf.form;
+        Click(f.Command5);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("measured.txt"));
+        {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("# energy keV, photons per bin\n30 1\n40 4\n50 2\n");
+        }
+        const std::size_t before = f.Picture3->CurveCount();
+        f.SetOpenFileNameFunction([&](const QString&, const QString&) { return path; });
+        f.ImportSpectrumAction->trigger();
+        QVERIFY2(lf.warnings.isEmpty(), qPrintable(lf.warnings.join('\n')));
+        QCOMPARE(f.Picture3->CurveCount(), before + 1);
+        const QImage& chart = f.Picture3->Image();
+        int blue = 0;
+        for (int y = 0; y < chart.height(); ++y)
+            for (int x = 0; x < chart.width(); ++x)
+                blue += chart.pixelColor(x, y) == QColor(0, 0, 255);
+        QVERIFY(blue > 0);
+        QVERIFY(f.QualityDialog() && f.QualityDialog()->isVisible());
+        f.QualityDialog()->reject();
+
+        // Not a spectrum: one warning, nothing drawn.
+        {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write("30 1\nthirty 2\n");
+        }
+        f.ImportSpectrumAction->trigger();
+        QCOMPARE(lf.warnings.size(), 1);
+        QCOMPARE(f.Picture3->CurveCount(), before + 1);
     }
 
     void beamQualityWithoutEffectiveEnergy()
