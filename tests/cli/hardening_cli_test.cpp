@@ -1,5 +1,6 @@
 // tavolin-calc with what users get wrong and what the system does to it: slips in the inputs,
 // bad data files, failed writes and reads, a file larger than the memory it may use.
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include "calcoptions.h"
 #include "jsonvalue.h"
+#include "strictcsv.h"
 
 namespace {
 
@@ -422,6 +425,126 @@ TEST(Reads, ABatchLargerThanTheMemoryItMayUseIsComputedRowByRow)
     EXPECT_EQ(lines[0], "row");
     EXPECT_EQ(lines[1], "1,1");
     EXPECT_EQ(lines[48], "48,");
+}
+
+}  // namespace
+
+namespace {
+
+// The CSV output of a batch, split into records by the tests' own strict reader.
+std::vector<std::vector<std::string>> Records(const std::string& out)
+{
+    std::vector<StrictCsvRecord> records;
+    const auto error = ReadStrictCsv(out, CsvLineEnds::CrLf, records);
+    EXPECT_FALSE(error) << *error;
+    std::vector<std::vector<std::string>> fields;
+    for (const StrictCsvRecord& r : records)
+        fields.push_back(r.fields);
+    return fields;
+}
+
+TEST(EchoedTexts, FormulasStayTextAndNumbersStayNumbers)
+{
+    const Scratch s;
+    struct Case {
+        std::string typed;   // the measured cell of the batch file
+        std::string shown;   // its field in the output
+    };
+    const std::vector<Case> cases{
+        {"=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0"},
+        {"@SUM(1+1)", "'@SUM(1+1)"},
+        {"=HYPERLINK(\"http://x\")", "'=HYPERLINK(\"http://x\")"},
+        {"+1 R", "'+1 R"},
+        {"-x", "'-x"},
+        {"+2.5", "+2.5"},
+        {"-1e-3", "-1e-3"},
+        {"\t=1", "\\x09=1"},
+        {"\r=1", "\\x0D=1"},
+    };
+    std::string csv = "kv,measured\n";
+    for (const Case& c : cases) {
+        std::string quoted = "\"";
+        for (char ch : c.typed)
+            quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+        csv += "80," + quoted + "\"\n";
+    }
+    const CalcRun r = Calc(s, {"--batch", s.Write("formulas.csv", csv).string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto records = Records(r.out);
+    ASSERT_EQ(records.size(), cases.size() + 1);
+    std::size_t measured = 0;
+    for (std::size_t k = 0; k < records[0].size(); ++k)
+        if (records[0][k] == "measured")
+            measured = k;
+    ASSERT_GT(measured, 0u);
+    for (std::size_t k = 0; k < cases.size(); ++k)
+        EXPECT_EQ(records[k + 1][measured], cases[k].shown) << cases[k].typed;
+}
+
+TEST(EchoedTexts, AnUnknownColumnIsQuotedEscapedAndCapped)
+{
+    const Scratch s;
+    struct Case {
+        std::string name;
+        std::string header;
+        std::string shown;  // what the message must hold
+    };
+    const std::vector<Case> cases{
+        {"long", std::string(100000, 'k') + "\n80\n", "\"" + std::string(40, 'k') + "…\""},
+        {"UTF-16", std::string("\xFF\xFEk\0v\0\n\0", 8), "\"\\xFF\\xFEk\\x00v\\x00\""},
+        {"escape", "k\x1b[2Jv\n", "\"k\\x1B[2Jv\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CalcRun r = Calc(s, {"--batch", s.Write("columns.csv", c.header).string()});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(Has(r.err, "知らない列名です: " + c.shown)) << r.err;
+        EXPECT_LT(r.err.size(), 400u);
+    }
+}
+
+TEST(EchoedTexts, AMalformedRowEchoesItsOwnInputs)
+{
+    const Scratch s;
+    const CalcRun r = Calc(s, {"--batch", s.Write("bad.csv", "kv,rectifier,mas\n90,7,3\n").string(), "--kv", "60"});
+    EXPECT_EQ(r.status, 3);
+    const auto records = Records(r.out);
+    ASSERT_EQ(records.size(), 2u);
+    // row, kv, angle, inherent, al, cu, mas, rectifier: the row's own, the defaults elsewhere.
+    EXPECT_EQ(std::vector<std::string>(records[1].begin(), records[1].begin() + 8),
+              (std::vector<std::string>{"1", "90", "12", "2.5", "0", "0", "3", "7"}));
+}
+
+}  // namespace
+
+namespace {
+
+// --jobs N takes at most the cores the process may use: more threads would only take turns.
+TEST(Threads, JobsAreAtMostTheUsableCores)
+{
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &all)) {
+            CPU_SET(c, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    int one1 = 0, one0 = 0;
+    const bool parsed = ParseJobs("64", one1) && ParseJobs("0", one0);
+    sched_setaffinity(0, sizeof all, &all);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(one1, 1);
+    EXPECT_EQ(one0, 1);
+    int n = 0;
+    ASSERT_TRUE(ParseJobs("1", n));
+    EXPECT_EQ(n, 1);
+    ASSERT_TRUE(ParseJobs("100000", n));
+    EXPECT_EQ(n, CPU_COUNT(&all));
+    EXPECT_FALSE(ParseJobs("-1", n));
 }
 
 }  // namespace
