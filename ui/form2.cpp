@@ -422,7 +422,7 @@ void Form2::ImportSpectrum()
         return;
     if (!beamQuality_)
         beamQuality_ = new BeamQualityDialog(this);
-    beamQuality_->Show(view->quality, FromUtf8(view->conditions), FromUtf8(view->dataFiles));
+    beamQuality_->Show(view->quality, FromUtf8(view->ConditionsText()), FromUtf8(view->DataFilesText()));
 }
 
 void Form2::SaveChartAsImage()
@@ -443,7 +443,7 @@ void Form2::ShowBeamQuality()
         return;
     if (!beamQuality_)
         beamQuality_ = new BeamQualityDialog(this);
-    beamQuality_->Show(view->quality, FromUtf8(view->conditions), FromUtf8(view->dataFiles));
+    beamQuality_->Show(view->quality, FromUtf8(view->ConditionsText()), FromUtf8(view->DataFilesText()));
 }
 
 void Form2::ShowEntranceDose()

@@ -481,11 +481,8 @@
                 if (r.view) {
                     for (const [id, text] of Object.entries(r.view))
                         $(id).textContent = text;
-                    for (const [id, heading] of [['ConditionsText', '計算条件'], ['DataFilesText', 'データファイル']]) {
-                        const text = r.view[id];
-                        $(id).textContent = text ? heading + '\n' + text : '';
-                        $(id).hidden = !text;
-                    }
+                    for (const id of ['ConditionsText', 'DataFilesText'])
+                        $(id).hidden = !r.view[id];
                     $('BeamQuality').showModal();
                 }
                 return r;

@@ -251,7 +251,7 @@ TAVOLIN_EXPORT(tavolin_beam_quality) const char* tavolin_beam_quality()
         j += "{";
         for (std::size_t k = 0; k < names.size(); ++k)
             j += std::string("\"") + names[k] + "\":" + Json(texts[k]) + ",";
-        j += "\"ConditionsText\":" + Json(v->conditions) + ",\"DataFilesText\":" + Json(v->dataFiles) + "}";
+        j += "\"ConditionsText\":" + Json(v->ConditionsText()) + ",\"DataFilesText\":" + Json(v->DataFilesText()) + "}";
     }
     return CallsResult(j);
 }
