@@ -1,6 +1,13 @@
 #include "batch.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -268,61 +275,178 @@ std::string RowOutput(const std::map<std::string, std::size_t>& columns, const C
 
 }  // namespace
 
-int RunBatch(std::string_view csvText, const CalcOptions& defaults, const FoundDataFiles& data, std::ostream& out,
-             std::ostream& err)
+namespace {
+
+// The rows of `reader` after its header, computed in batches of at most `window` rows (and
+// about 8 MiB of input), each batch on the threads and written in input order, so that the
+// output does not depend on the number of threads and the memory held stays bounded.
+int RunRows(CsvReader& reader, std::size_t rows, const CalcOptions& defaults, const FoundDataFiles& data,
+            std::ostream& out, std::ostream& err)
 {
-    std::vector<CsvRecord> records;
-    if (const auto error = ParseCsv(csvText, records)) {
-        err << "tavolin-calc: --batch: " << *error << '\n';
+    CsvRecord header;
+    switch (reader.Next(header)) {
+    case CsvReader::Status::Error:
+        err << "tavolin-calc: --batch: " << reader.Error() << '\n';
         return 2;
-    }
-    if (records.empty()) {
+    case CsvReader::Status::End:
         err << "tavolin-calc: --batch: 見出しの行がありません\n";
         return 2;
+    case CsvReader::Status::Record:
+        break;
     }
     std::map<std::string, std::size_t> columns;
-    for (std::size_t k = 0; k < records[0].fields.size(); ++k) {
-        const std::string name = Trim(records[0].fields[k]);
+    for (std::size_t k = 0; k < header.fields.size(); ++k) {
+        const std::string name = Trim(header.fields[k]);
         const std::vector<std::string> known = InputColumns();
         if (std::find(known.begin(), known.end(), name) == known.end()) {
             std::string list;
             for (const std::string& c : known)
                 list += (list.empty() ? "" : ", ") + c;
-            err << "tavolin-calc: --batch: 知らない列名です: \"" << name << "\"（使える列: " << list << "）\n";
+            err << "tavolin-calc: --batch: 知らない列名です: " << QuotedForMessage(name) << "（使える列: " << list
+                << "）\n";
             return 2;
         }
         if (!columns.emplace(name, k).second) {
-            err << "tavolin-calc: --batch: 列 \"" << name << "\" が二つあります\n";
+            err << "tavolin-calc: --batch: 列 " << QuotedForMessage(name) << " が二つあります\n";
             return 2;
         }
     }
 
+    const auto written = [&] {
+        if (out.flush())
+            return true;
+        err << "tavolin-calc: 結果を書けません（" << std::strerror(errno) << "）。それまでの行だけが書かれています。\n";
+        return false;
+    };
     if (!defaults.json) {
-        std::vector<std::string> header;
+        std::vector<std::string> names;
         for (const std::string& c : OutputColumns())
-            header.push_back(CsvField(c));
-        WriteCsvRow(out, header);
+            names.push_back(CsvField(c));
+        WriteCsvRow(out, names);
+        if (!written())
+            return 4;
     }
-    // Each row is computed into its own text on any of the threads and written in input order,
-    // so the output does not depend on the number of threads.
     struct RowText {
         std::string text;
         bool refused = false;
     };
     const int jobs = std::max(1, defaults.jobs);
+    const std::size_t window = 64 * static_cast<std::size_t>(jobs);
+    constexpr std::size_t kBatchBytes = 8 * 1024 * 1024;
     int status = 0;
-    ForEachRowInOrder(
-        1, records.size(), jobs, 64 * static_cast<std::size_t>(jobs),
-        [&](std::size_t n) {
-            RowText r;
-            r.text = RowOutput(columns, records[n], static_cast<int>(n), records.size() - 1, defaults, data, r.refused);
-            return r;
-        },
-        [&](std::size_t, RowText r) {
-            out << r.text;
-            if (r.refused)
-                status = 3;
-        });
+    std::size_t row = 0;
+    std::vector<CsvRecord> batch;
+    for (bool end = false; !end;) {
+        batch.clear();
+        std::size_t bytes = 0;
+        while (batch.size() < window && bytes < kBatchBytes) {
+            CsvRecord record;
+            const CsvReader::Status s = reader.Next(record);
+            if (s == CsvReader::Status::Error) {
+                err << "tavolin-calc: --batch: " << reader.Error() << '\n';
+                return 2;
+            }
+            if (s == CsvReader::Status::End) {
+                end = true;
+                break;
+            }
+            for (const std::string& f : record.fields)
+                bytes += f.size() + 1;
+            batch.push_back(std::move(record));
+        }
+        const std::size_t first = row + 1;
+        bool failed = false;
+        ForEachRowInOrder(
+            0, batch.size(), jobs, window,
+            [&](std::size_t n) {
+                RowText r;
+                r.text = RowOutput(columns, batch[n], static_cast<int>(first + n), rows, defaults, data, r.refused);
+                return r;
+            },
+            [&](std::size_t, RowText r) {
+                if (failed)
+                    return;
+                out << r.text;
+                if (r.refused)
+                    status = 3;
+                failed = !out;
+            });
+        row += batch.size();
+        if (failed) {
+            written();
+            return 4;
+        }
+        if (!written())
+            return 4;
+    }
+    return status;
+}
+
+// The rows of a file after its header (for names of export files that hold the row count),
+// read through once before any is computed so that a file that is not CSV gives no output at
+// all; or the reason it is not.
+std::optional<std::string> CountRows(CsvReader& reader, std::size_t& rows)
+{
+    std::size_t n = 0;
+    CsvRecord record;
+    for (;;) {
+        switch (reader.Next(record)) {
+        case CsvReader::Status::Record:
+            ++n;
+            continue;
+        case CsvReader::Status::Error:
+            return reader.Error();
+        case CsvReader::Status::End:
+            rows = n > 0 ? n - 1 : 0;
+            return std::nullopt;
+        }
+    }
+}
+
+}  // namespace
+
+int RunBatch(std::string_view csvText, const CalcOptions& defaults, const FoundDataFiles& data, std::ostream& out,
+             std::ostream& err)
+{
+    CsvReader counter(csvText);
+    std::size_t rows = 0;
+    if (const auto error = CountRows(counter, rows)) {
+        err << "tavolin-calc: --batch: " << *error << '\n';
+        return 2;
+    }
+    CsvReader reader(csvText);
+    return RunRows(reader, rows, defaults, data, out, err);
+}
+
+int RunBatchFile(const std::string& path, const CalcOptions& defaults, const FoundDataFiles& data, std::ostream& out,
+                 std::ostream& err)
+{
+    std::error_code ec;
+    const auto cannotRead = [&](const std::string& why) {
+        err << "tavolin-calc: --batch: " << QuotedForMessage(path, 200) << " を読めません: " << why << '\n';
+        return 2;
+    };
+    if (std::filesystem::is_directory(path, ec))
+        return cannotRead(Message(MessageCode::FileIsDirectory).Japanese());
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return cannotRead(Message(MessageCode::FileCannotOpen).Japanese());
+    // A file is read through once first, unless it is a pipe or a device that cannot be read
+    // twice: its errors then come after the rows before them.
+    std::size_t rows = 0;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        CsvReader counter(fd);
+        const auto error = CountRows(counter, rows);
+        if (error || ::lseek(fd, 0, SEEK_SET) != 0) {
+            ::close(fd);
+            err << "tavolin-calc: --batch: " << (error ? *error : std::string(std::strerror(errno))) << '\n';
+            return 2;
+        }
+    }
+    CsvReader reader(fd);
+    const int status = RunRows(reader, rows, defaults, data, out, err);
+    ::close(fd);
     return status;
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "calcoptions.h"
+#include "csvreader.h"
 #include "datalocation.h"
 
 namespace tavolin {
@@ -15,5 +16,11 @@ namespace tavolin {
 // unusable file (the reason on `err`).
 int RunBatch(std::string_view csvText, const CalcOptions& defaults, const FoundDataFiles& data, std::ostream& out,
              std::ostream& err);
+
+// The same for the file at `path`, read row by row: the memory it takes is bounded by its
+// longest row, whatever its size. Exit status 4, after a message naming the reason, when the
+// output cannot be written (the rows before it were written whole).
+int RunBatchFile(const std::string& path, const CalcOptions& defaults, const FoundDataFiles& data, std::ostream& out,
+                 std::ostream& err);
 
 }  // namespace tavolin

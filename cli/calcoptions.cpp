@@ -50,12 +50,14 @@ X 線管の条件から、焦点から 1 m の照射線量・空気カーマ・�
                      実効エネルギー。--energy-unit keV|MeV|eV（既定 keV）、
                      --fluence per-bin|per-keV（既定 per-bin、SpekPy の書き出しは per-keV）
   --batch FILE       CSV の各行を計算する
-  --jobs N           --batch の行を N スレッドで計算する（0 は使えるすべてのコア、既定 1）
+  --jobs N           --batch の行を N スレッドで計算する（0 は使えるすべてのコア、既定 1。
+                     使えるコアの数を超える N はその数にする）
   --help             この説明
   --help-room        部屋の QA 測定からの校正（--fit-hvl, --room-output, --qa）と
                      検査一覧の入射表面線量（--exams）の説明
 
-終了コード: 0 成功, 2 使い方の誤りかデータファイルの読み込み失敗, 3 計算できない入力
+終了コード: 0 成功, 2 使い方の誤りかデータファイルの読み込み失敗, 3 計算できない入力,
+4 出力を書けなかった（理由を表示）, 5 メモリ不足
 )";
     return usage;
 }
@@ -75,7 +77,8 @@ bool ParseJobs(const std::string& text, int& jobs)
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size() || n < 0)
         return false;
-    jobs = n == 0 ? UsableCores() : n;
+    // More threads than cores only take turns on them: at most the cores this process may use.
+    jobs = n == 0 ? UsableCores() : std::min(n, UsableCores());
     return true;
 }
 

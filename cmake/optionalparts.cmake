@@ -68,7 +68,7 @@ function(tavolin_find_web_tools missing)
     set(lacking)
     find_program(TAVOLIN_NODE NAMES node nodejs)
     if(NOT TAVOLIN_NODE OR NOT EXISTS "${TAVOLIN_NODE}")
-        list(APPEND lacking "Node.js 18 or later (Debian: nodejs; or -DTAVOLIN_NODE=its path)")
+        list(APPEND lacking "Node.js 18 or later (Debian: nodejs, or -DTAVOLIN_NODE=its path)")
     else()
         execute_process(COMMAND ${TAVOLIN_NODE} --version OUTPUT_VARIABLE node_version
                         OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE node_failed ERROR_QUIET)

@@ -1,7 +1,11 @@
 #include "datalocation.h"
 
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "sha256.h"
@@ -14,14 +18,32 @@ std::optional<DataFileError> ReadWholeFile(const std::filesystem::path& path, st
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
         return DataFileError{path.string(), Message(MessageCode::FileIsDirectory)};
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return DataFileError{path.string(), Message(MessageCode::FileCannotOpen)};
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad())
-        return DataFileError{path.string(), Message(MessageCode::FileCannotRead, {Arg("reason", "入出力エラー")})};
-    out = std::move(ss).str();
+    // Read to the end: a failed read is an error with its reason, never the end of the file,
+    // so that no table and no digest is taken from part of a file.
+    std::string text;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        text.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            text.append(buffer, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n == 0)
+            break;
+        if (errno == EINTR)
+            continue;
+        const int error = errno;
+        ::close(fd);
+        return DataFileError{path.string(), Message(MessageCode::FileCannotRead, {Arg("reason", std::strerror(error))})};
+    }
+    ::close(fd);
+    out = std::move(text);
     return std::nullopt;
 }
 

@@ -23,6 +23,7 @@
 #include "entrancedoseview.h"
 #include "inputtable.h"
 #include "jsontext.h"
+#include "layouttable.h"
 #include "mainwindowmodel.h"
 #include "module1.h"
 #include "resultformat.h"
@@ -241,7 +242,7 @@ TAVOLIN_EXPORT(tavolin_beam_quality) const char* tavolin_beam_quality()
         j += "{";
         for (std::size_t k = 0; k < names.size(); ++k)
             j += std::string("\"") + names[k] + "\":" + Json(texts[k]) + ",";
-        j += "\"ConditionsText\":" + Json(v->conditions) + ",\"DataFilesText\":" + Json(v->dataFiles) + "}";
+        j += "\"ConditionsText\":" + Json(v->ConditionsText()) + ",\"DataFilesText\":" + Json(v->DataFilesText()) + "}";
     }
     return CallsResult(j);
 }
@@ -270,6 +271,19 @@ TAVOLIN_EXPORT(tavolin_chart_geometry) const char* tavolin_chart_geometry()
          ",\"gridColour\":" + colour(kChartGridColour) + ",\"frameColour\":" + colour(kChartFrameColour) +
          ",\"curveColour\":" + colour(kChartCurveColour) + "}";
     return Return(std::move(j));
+}
+
+// The captions the layout table gives the page's controls, by designer name: each input row's
+// caption and unit label (from the input table) and the options' captions.
+TAVOLIN_EXPORT(tavolin_layout_captions) const char* tavolin_layout_captions()
+{
+    std::string j = "{";
+    for (const InputRowLayout& row : kInputRows)
+        j += Json(row.captionName) + ":" + Json(Field(row.box).caption) + "," + Json(row.unitName) + ":" +
+             Json(Field(row.box).unit) + ",";
+    for (const OptionCaption& o : kOptionCaptions)
+        j += Json(o.name) + ":" + Json(o.caption) + (&o == &kOptionCaptions.back() ? "" : ",");
+    return Return(j + "}");
 }
 
 // The tool tips that never change, by their controls' designer names.
