@@ -8,7 +8,6 @@
 #include <map>
 
 #include "calibration.h"
-#include "csv.h"
 #include "examtable.h"
 #include "patientdose.h"
 #include "resultformat.h"
@@ -111,26 +110,6 @@ std::string Today()
     return buf;
 }
 
-bool ReadCsvFile(const std::string& option, const std::string& path, std::vector<CsvRecord>& records, std::ostream& err)
-{
-    std::string text;
-    if (auto e = ReadWholeFile(path, text)) {
-        err << "tavolin-calc: " << option << ": \"" << e->file << "\" を読めません: " << e->reason.Japanese() << '\n';
-        return false;
-    }
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
-        text.erase(0, 3);
-    if (auto e = ParseCsv(text, records)) {
-        err << "tavolin-calc: " << option << ": \"" << path << "\": " << *e << '\n';
-        return false;
-    }
-    if (records.empty()) {
-        err << "tavolin-calc: " << option << ": \"" << path << "\" に見出し行がありません\n";
-        return false;
-    }
-    return true;
-}
-
 bool WriteFile(const std::string& path, const std::string& text, std::ostream& err)
 {
     std::ofstream f(path, std::ios::binary);
@@ -150,30 +129,32 @@ std::string Fixed(double v, int decimals)
     return buf;
 }
 
+// The text of an input file, or a message on `err`.
+bool ReadInputFile(const std::string& option, const std::string& path, std::string& text, std::ostream& err)
+{
+    if (auto e = ReadWholeFile(path, text)) {
+        err << "tavolin-calc: " << option << ": \"" << e->file << "\" を読めません: " << e->reason.Japanese() << '\n';
+        return false;
+    }
+    return true;
+}
+
 int Exams(const RoomOptions& o, const FoundDataFiles& data, std::ostream& out, std::ostream& err)
 {
-    std::vector<CsvRecord> records;
-    if (!ReadCsvFile("--exams", *o.exams, records, err))
+    std::string text;
+    if (!ReadInputFile("--exams", *o.exams, text, err))
         return 2;
     std::vector<ExamRow> rows;
-    const std::vector<std::string>& header = records.front().fields;
-    for (std::size_t k = 1; k < records.size(); ++k) {
-        ExamRow row;
-        row.line = records[k].line;
-        for (std::size_t c = 0; c < header.size() && c < records[k].fields.size(); ++c)
-            row.fields[header[c]] = records[k].fields[c];
-        rows.push_back(row);
+    if (auto e = ReadExamCsv(text, rows)) {
+        err << "tavolin-calc: --exams: \"" << *o.exams << "\": " << *e << '\n';
+        return 2;
     }
     std::map<std::string, double> drl;
     if (o.drl) {
-        std::vector<CsvRecord> drlRecords;
-        if (!ReadCsvFile("--drl", *o.drl, drlRecords, err))
+        if (!ReadInputFile("--drl", *o.drl, text, err))
             return 2;
-        std::vector<std::vector<std::string>> fields;
-        for (const CsvRecord& r : drlRecords)
-            fields.push_back(r.fields);
-        if (auto e = ReadDrlRecords(fields, drl)) {
-            err << "tavolin-calc: --drl: \"" << *o.drl << "\" " << *e << '\n';
+        if (auto e = ReadDrlCsv(text, drl)) {
+            err << "tavolin-calc: --drl: \"" << *o.drl << "\": " << *e << '\n';
             return 2;
         }
     }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "csv.h"
+
 #include "inputtable.h"
 #include "resultformat.h"
 #include "textnumber.h"
@@ -144,6 +146,37 @@ std::optional<std::string> ReadDrlRecords(const std::vector<std::vector<std::str
         drl[f[0]] = v;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> ReadExamCsv(std::string_view text, std::vector<ExamRow>& rows)
+{
+    std::vector<CsvRecord> records;
+    if (auto e = ParseCsv(text, records))
+        return e;
+    if (records.empty())
+        return std::string("見出し行がありません");
+    const std::vector<std::string>& header = records.front().fields;
+    for (std::size_t k = 1; k < records.size(); ++k) {
+        ExamRow row;
+        row.line = records[k].line;
+        for (std::size_t c = 0; c < header.size() && c < records[k].fields.size(); ++c)
+            row.fields[header[c]] = records[k].fields[c];
+        rows.push_back(std::move(row));
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadDrlCsv(std::string_view text, std::map<std::string, double>& drl)
+{
+    std::vector<CsvRecord> records;
+    if (auto e = ParseCsv(text, records))
+        return e;
+    if (records.empty())
+        return std::string("見出し行がありません");
+    std::vector<std::vector<std::string>> fields;
+    for (CsvRecord& r : records)
+        fields.push_back(std::move(r.fields));
+    return ReadDrlRecords(fields, drl);
 }
 
 std::string ExamTableCsv(const std::vector<ExamResult>& results)

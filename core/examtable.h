@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calculation.h"
@@ -42,6 +43,15 @@ inline constexpr const char* kDrlQuantityKey = "esak_mgy";
 // Every row, in order. `drl` maps an exam name to its DRL, mGy.
 std::vector<ExamResult> ComputeExamTable(const std::vector<ExamRow>& rows, const std::map<std::string, double>& drl,
                                          const DataFileSet& tables);
+
+// The exams of a CSV text (a byte-order mark allowed; a header of column names, then one exam a
+// record) as rows, each with the line its record starts on; the reason when the text is not CSV
+// or has no header line.
+std::optional<std::string> ReadExamCsv(std::string_view text, std::vector<ExamRow>& rows);
+
+// The DRL list of a CSV text of (exam name, mGy) records under a header; the reason when it is
+// not CSV or a record is not a name and a positive number.
+std::optional<std::string> ReadDrlCsv(std::string_view text, std::map<std::string, double>& drl);
 
 // The DRL list from CSV records of (exam name, mGy), the first being a header; the reason when
 // a record is not a name and a positive number.

@@ -36,6 +36,10 @@ struct BeamQualityView {
     BeamQuality quality;
     std::string conditions;
     std::string dataFiles;
+
+    // The two as the view shows them, each under its heading; empty when there is none.
+    std::string ConditionsText() const { return conditions.empty() ? std::string() : "計算条件\n" + conditions; }
+    std::string DataFilesText() const { return dataFiles.empty() ? std::string() : "データファイル\n" + dataFiles; }
 };
 
 // The beam-quality figures as the view shows them, in the order HVL1, HVL2, homogeneity, mean

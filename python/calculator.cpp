@@ -141,6 +141,40 @@ py::array_t<double> ReadOnlySpectrum(const Grid& grid)
     return a;
 }
 
+// The names of the arguments in the order of ArgumentList.
+std::string ArgumentName(std::size_t a)
+{
+    if (a < kTextBoxCount)
+        return std::string(kInputFields[a].key);
+    return a == kRectifierArgument ? "rectifier" : a == kUnitArgument ? "unit" : "measured";
+}
+
+// The shape the arguments' shapes broadcast to, as numpy broadcasts; a ValueError naming the
+// two arguments that cannot be broadcast together when there is none.
+py::tuple BroadcastShape(const py::module_& numpy, const py::list& shapes)
+{
+    py::object shape = py::tuple();
+    for (std::size_t a = 0; a < shapes.size(); ++a) {
+        try {
+            shape = numpy.attr("broadcast_shapes")(shape, shapes[a]);
+        } catch (py::error_already_set&) {
+            for (std::size_t b = 0; b < a; ++b) {
+                try {
+                    numpy.attr("broadcast_shapes")(shapes[b], shapes[a]);
+                } catch (py::error_already_set&) {
+                    throw py::value_error(ArgumentName(b) + " (shape " + std::string(py::str(shapes[b])) + ") and " +
+                                          ArgumentName(a) + " (shape " + std::string(py::str(shapes[a])) +
+                                          ") cannot be broadcast together");
+                }
+            }
+            throw py::value_error(ArgumentName(a) + " (shape " + std::string(py::str(shapes[a])) +
+                                  ") cannot be broadcast with the arguments before it (shape " +
+                                  std::string(py::str(shape)) + ")");
+        }
+    }
+    return shape;
+}
+
 // One argument of compute_many.
 struct Column {
     enum class Kind { Single, Numbers, Values } kind = Kind::Single;
@@ -290,7 +324,7 @@ py::dict Calculator::ComputeMany(const CalculatorArguments& arguments, int threa
         arrays[a] = array;
         shapes.append(array.attr("shape"));
     }
-    const py::tuple shape = numpy.attr("broadcast_shapes")(*shapes);
+    const py::tuple shape = BroadcastShape(numpy, shapes);
     std::vector<py::ssize_t> dims;
     std::size_t rows = 1;
     for (const py::handle d : shape) {

@@ -100,9 +100,9 @@ BeamQualityDialog::BeamQualityDialog(QWidget* parent)
 
 void BeamQualityDialog::Show(const BeamQuality& quality, const QString& conditions, const QString& dataFiles)
 {
-    ConditionsText->setText(conditions.isEmpty() ? QString() : QStringLiteral("計算条件\n") + conditions);
+    ConditionsText->setText(conditions);
     ConditionsText->setVisible(!conditions.isEmpty());
-    DataFilesText->setText(dataFiles.isEmpty() ? QString() : QStringLiteral("データファイル\n") + dataFiles);
+    DataFilesText->setText(dataFiles);
     DataFilesText->setVisible(!dataFiles.isEmpty());
     Hvl1Value->setText(Fixed(quality.hvl1MmAl, 3));
     Hvl2Value->setText(Fixed(quality.hvl2MmAl, 3));

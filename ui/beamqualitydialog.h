@@ -18,7 +18,8 @@ public:
     // Fills in the figures and opens the dialog: lengths in mm Al to 3 decimals, the
     // homogeneity coefficient to 3, energies in keV to 2, and "—" for a figure that does
     // not exist. `conditions` names the inputs of the OK the spectrum belongs to, `dataFiles`
-    // the data files it was computed with.
+    // the data files it was computed with, each under its heading (BeamQualityView); an empty
+    // one is not shown.
     void Show(const BeamQuality& quality, const QString& conditions = QString(),
               const QString& dataFiles = QString());
 

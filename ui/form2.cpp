@@ -30,6 +30,7 @@
 #include "spectrumchart.h"
 #include "spectrumexport.h"
 #include "spectrumfiles.h"
+#include "layouttable.h"
 #include "tabstops.h"
 #include "tooltips.h"
 #include "twips.h"
@@ -179,63 +180,62 @@ void Form2::BuildSettings()
     Frame2 = MakeFrame(this, "Frame2", QStringLiteral("整流方式"), TwipsRect(1320, 1440, 4215, 855),
                        h12, kBlack);
     SetBackground(Frame2, kPanelCyan);
-    Option7 = MakeOption(Frame2, "Option7", QStringLiteral("定電圧"), TwipsRect(240, 360, 1335, 255),
+    Option7 = MakeOption(Frame2, "Option7", FromUtf8(kRectifierNames[1]), TwipsRect(240, 360, 1335, 255),
                          h12, kBlack);
-    Option8 = MakeOption(Frame2, "Option8", QStringLiteral("三相12"), TwipsRect(1440, 360, 1215, 255),
+    Option8 = MakeOption(Frame2, "Option8", FromUtf8(kRectifierNames[2]), TwipsRect(1440, 360, 1215, 255),
                          h12, kBlack);
-    Option9 = MakeOption(Frame2, "Option9", QStringLiteral("単相全波"),
+    Option9 = MakeOption(Frame2, "Option9", FromUtf8(kRectifierNames[3]),
                          TwipsRect(2760, 360, 1335, 255), h12, kBlack);
     for (QRadioButton* option : {Option7, Option8, Option9})
         SetBackground(option, kPanelCyan);
 
-    // One row per input: row label (centred), entry (centred text), unit.
-    struct Row {
-        QLabel** label;
-        const char* labelName;
-        QString labelText;
-        int labelLeft, labelTop;
-        QLineEdit** box;
-        const char* boxName;
-        int boxTop, boxHeight;
-        QColor boxColour;
-        QLabel** unit;
-        const char* unitName;
-        QString unitText;
-        int unitLeft;
-    };
-    const Row rows[] = {
-        {&Label1[0], "Label1(0)", QStringLiteral("ターゲット角度"), 1560, 2520, &Text5, "Text5", 2400,
-         420, kBlue, &Label5, "Label5", QStringLiteral("degree"), 4560},
-        {&Label2[1], "Label2(1)", QStringLiteral("固有ろ過（Al当量）"), 1245, 3000, &Text2, "Text2",
-         2880, 390, kDarkBlue, &Label7, "Label7", QStringLiteral("mmAl eq."), 4560},
-        {&Label3, "Label3", QStringLiteral("アルミ付加フィルタ"), 1200, 3480, &Text3, "Text3", 3360,
-         405, kDarkBlue, &Label8, "Label8", QStringLiteral("mm"), 4515},
-        {&Label4, "Label4", QStringLiteral("銅付加フィルタ"), 1680, 3960, &Text4, "Text4", 3840, 405,
-         kDarkBlue, &Label9, "Label9", QStringLiteral("mm"), 4515},
-        {&Label1[1], "Label1(1)", QStringLiteral("Ｘ線管電圧"), 2160, 4440, &Text1, "Text1", 4320, 405,
-         kDarkBlue, &Label6, "Label6", QStringLiteral("kV"), 4545},
-        {&Label1[3], "Label1(3)", QStringLiteral("管電流・時間 積"), 1590, 4920, &Text6, "Text6", 4800,
-         405, kDarkBlue, &Label16, "Label16", QStringLiteral("mAs"), 4500},
-    };
-    for (const Row& row : rows) {
-        *row.label = MakeLabel(this, row.labelName, row.labelText,
-                               TwipsPoint(row.labelLeft, row.labelTop), h12, kBlack, kTransparent);
-        (*row.label)->setAlignment(Qt::AlignCenter);
-        *row.box = MakeTextBox(this, row.boxName, TwipsRect(3480, row.boxTop, 975, row.boxHeight),
-                               t1425, row.boxColour);
-        *row.unit = MakeLabel(this, row.unitName, row.unitText, TwipsPoint(row.unitLeft, row.labelTop),
-                              t1425, kBlack, kTransparent);
+    // One row per input (layouttable.h): row label (centred), entry (centred text), unit.
+    for (const InputRowLayout& row : kInputRows) {
+        const InputField& field = Field(row.box);
+        QLabel* label = MakeLabel(this, row.captionName.data(), FromUtf8(field.caption),
+                                  TwipsPoint(row.captionLeft, row.top), h12, kBlack, kTransparent);
+        label->setAlignment(Qt::AlignCenter);
+        QLineEdit* box = MakeTextBox(this, WindowCallRecord::BoxName(row.box).c_str(),
+                                     TwipsRect(kInputBoxLeft, row.boxTop, kInputBoxWidth, row.boxHeight), t1425,
+                                     row.blueBox ? kBlue : kDarkBlue);
+        QLabel* unit = MakeLabel(this, row.unitName.data(), FromUtf8(field.unit), TwipsPoint(row.unitLeft, row.top),
+                                 t1425, kBlack, kTransparent);
+        SetRowWidgets(row.box, label, box, unit);
     }
 
     Frame1 = MakeFrame(this, "Frame1", QStringLiteral("焦点から１ｍの距離の照射線量  "),
                        TwipsRect(840, 5760, 5055, 1575), m1425, kBlue);
-    Option4 = MakeOption(Frame1, "Option4", QStringLiteral("実測値を直接入力"),
+    Option4 = MakeOption(Frame1, "Option4", FromUtf8(kExposureSourceNames[1]),
                          TwipsRect(480, 480, 2895, 360), m1425, kBlack);
-    Option5 = MakeOption(Frame1, "Option5", QStringLiteral("平均的出力データを利用"),
+    Option5 = MakeOption(Frame1, "Option5", FromUtf8(kExposureSourceNames[2]),
                          TwipsRect(480, 1080, 3975, 300), m1425, kBlack);
     // Directly right of Option4's caption: the measured value is the recommended source.
     Label80 = MakeLabel(Frame1, "Label80", QStringLiteral("(推奨)"), TwipsPoint(3360, 480), m1425,
                         kRed, kTransparent);
+}
+
+void Form2::SetRowWidgets(TextBox box, QLabel* caption, QLineEdit* entry, QLabel* unit)
+{
+    switch (box) {
+    case TextBox::Text1:
+        Label1[1] = caption, Text1 = entry, Label6 = unit;
+        break;
+    case TextBox::Text2:
+        Label2[1] = caption, Text2 = entry, Label7 = unit;
+        break;
+    case TextBox::Text3:
+        Label3 = caption, Text3 = entry, Label8 = unit;
+        break;
+    case TextBox::Text4:
+        Label4 = caption, Text4 = entry, Label9 = unit;
+        break;
+    case TextBox::Text5:
+        Label1[0] = caption, Text5 = entry, Label5 = unit;
+        break;
+    case TextBox::Text6:
+        Label1[3] = caption, Text6 = entry, Label16 = unit;
+        break;
+    }
 }
 
 void Form2::BuildChartAndButtons()
@@ -422,7 +422,7 @@ void Form2::ImportSpectrum()
         return;
     if (!beamQuality_)
         beamQuality_ = new BeamQualityDialog(this);
-    beamQuality_->Show(view->quality, FromUtf8(view->conditions), FromUtf8(view->dataFiles));
+    beamQuality_->Show(view->quality, FromUtf8(view->ConditionsText()), FromUtf8(view->DataFilesText()));
 }
 
 void Form2::SaveChartAsImage()
@@ -443,7 +443,7 @@ void Form2::ShowBeamQuality()
         return;
     if (!beamQuality_)
         beamQuality_ = new BeamQualityDialog(this);
-    beamQuality_->Show(view->quality, FromUtf8(view->conditions), FromUtf8(view->dataFiles));
+    beamQuality_->Show(view->quality, FromUtf8(view->ConditionsText()), FromUtf8(view->DataFilesText()));
 }
 
 void Form2::ShowEntranceDose()

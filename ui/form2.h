@@ -83,7 +83,7 @@ public:
     EntranceDoseDialog* DoseDialog() const { return entranceDose_; }
 
 
-    // Selects "平均的出力データを利用" from code, with the same effect as its click.
+    // Selects the output table (Option5) from code, with the same effect as its click.
     void SelectOption5();
 
     std::string Text(TextBox box) const override;
@@ -177,6 +177,7 @@ protected:
 
 private:
     void BuildSettings();
+    void SetRowWidgets(TextBox box, QLabel* caption, QLineEdit* entry, QLabel* unit);
     void BuildChartAndButtons();
     void BuildResults();
     void SetTabOrder();

@@ -21,6 +21,9 @@ SURROGATE = "8\ud800"
     ("compute", dict(threads=2), TypeError, "'threads'"),
     ("compute_many", dict(kv=SURROGATE), ValueError, "kv:"),
     ("compute_many", dict(Kv=[80]), TypeError, "'Kv'"),
+    ("compute_many", dict(kv=[60, 80, 100], al=[0, 1]), ValueError, "kv (shape (3,)) and al (shape (2,)) cannot"),
+    ("compute_many", dict(kv=[[60], [80]], cu=[0, 1, 2], measured=[1, 2]), ValueError,
+     "cu (shape (3,)) and measured (shape (2,))"),
     ("compute_many", dict(threads=-1), ValueError, "threads:"),
     ("compute_many", dict(threads=1.5), TypeError, "threads:"),
     ("compute_many", dict(threads="2"), TypeError, "threads:"),
@@ -36,6 +39,8 @@ def test_errors_name_the_argument(calc, call, arguments, error, words):
 def test_a_row_with_a_lone_surrogate_names_it_in_its_error(calc):
     many = calc.compute_many(kv=[80, SURROGATE], rectifier=[1, SURROGATE])
     assert many.error[0] == "" and many.error[1].startswith("kv: '8\\ud800' is not valid text")
+    ragged = calc.compute_many(kv=[[1, 2], [3]])
+    assert ragged.error.tolist() == ["kv: expected a number or a str, got list"] * 2
 
 
 @pytest.mark.parametrize("threads", [0, 1, 2, 2**63, np.int64(3), None])

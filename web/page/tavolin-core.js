@@ -177,6 +177,11 @@
             return { spectrum: Float64Array.from(new Float64Array(this.x.memory.buffer, p, 301)), peak: this.x.tavolin_plot_peak(k) };
         }
 
+        // The captions of the inputs' rows and of the options, by designer name.
+        layoutCaptions() {
+            return this.json(this.x.tavolin_layout_captions());
+        }
+
         // The tool tips that never change, by their controls' designer names.
         toolTips() {
             return this.json(this.x.tavolin_tool_tips());

@@ -245,6 +245,14 @@
             this.wire();
             for (const [name, text] of Object.entries(core.toolTips()))
                 controlElement(name).title = text;
+            // An option's caption is the text of its label after the button.
+            for (const [name, text] of Object.entries(core.layoutCaptions())) {
+                const e = $(name);
+                if (e instanceof HTMLInputElement)
+                    e.parentElement.append(text);
+                else
+                    e.textContent = text;
+            }
             this.setInUse('attenuation', 'Mus2018.dat（同梱）');
             this.setInUse('output', 'default-output.op（同梱）');
             $('DataFile-Shipped').disabled = true;
@@ -473,11 +481,8 @@
                 if (r.view) {
                     for (const [id, text] of Object.entries(r.view))
                         $(id).textContent = text;
-                    for (const [id, heading] of [['ConditionsText', '計算条件'], ['DataFilesText', 'データファイル']]) {
-                        const text = r.view[id];
-                        $(id).textContent = text ? heading + '\n' + text : '';
-                        $(id).hidden = !text;
-                    }
+                    for (const id of ['ConditionsText', 'DataFilesText'])
+                        $(id).hidden = !r.view[id];
                     $('BeamQuality').showModal();
                 }
                 return r;

@@ -21,8 +21,10 @@
 #include "chartgeometry.h"
 #include "datafiles.h"
 #include "entrancedoseview.h"
+#include "examtable.h"
 #include "inputtable.h"
 #include "jsontext.h"
+#include "layouttable.h"
 #include "mainwindowmodel.h"
 #include "module1.h"
 #include "resultformat.h"
@@ -45,6 +47,12 @@ DataFilesInUse inUse;
 // The spectra of the "plot" lines last returned, by their order.
 std::vector<WindowCallRecord::Plot> plots;
 std::string result;
+// Where the tables Module1 holds came from, by kind (0 attenuation, 1 tube output): the file's
+// name, SHA-256 and first line, as a report names them.
+struct FileOrigin {
+    std::string name, sha256, header;
+};
+std::array<FileOrigin, 2> origins;
 
 const char* Return(std::string text)
 {
@@ -111,8 +119,10 @@ std::optional<DataFileError> Load(int kind, std::string_view text, std::string_v
     DataFileSet tables = module1.Tables;
     const auto error = kind == 1 ? ParseOutputFile(text, std::string(name), tables.output)
                                  : ParseAttenuationFile(text, std::string(name), tables.attenuation);
-    if (!error)
+    if (!error) {
         module1.AdoptDataFiles(tables);
+        origins[kind == 1] = {std::string(name), Sha256Hex(text), FirstLine(std::string(text))};
+    }
     return error;
 }
 
@@ -241,7 +251,7 @@ TAVOLIN_EXPORT(tavolin_beam_quality) const char* tavolin_beam_quality()
         j += "{";
         for (std::size_t k = 0; k < names.size(); ++k)
             j += std::string("\"") + names[k] + "\":" + Json(texts[k]) + ",";
-        j += "\"ConditionsText\":" + Json(v->conditions) + ",\"DataFilesText\":" + Json(v->dataFiles) + "}";
+        j += "\"ConditionsText\":" + Json(v->ConditionsText()) + ",\"DataFilesText\":" + Json(v->DataFilesText()) + "}";
     }
     return CallsResult(j);
 }
@@ -270,6 +280,19 @@ TAVOLIN_EXPORT(tavolin_chart_geometry) const char* tavolin_chart_geometry()
          ",\"gridColour\":" + colour(kChartGridColour) + ",\"frameColour\":" + colour(kChartFrameColour) +
          ",\"curveColour\":" + colour(kChartCurveColour) + "}";
     return Return(std::move(j));
+}
+
+// The captions the layout table gives the page's controls, by designer name: each input row's
+// caption and unit label (from the input table) and the options' captions.
+TAVOLIN_EXPORT(tavolin_layout_captions) const char* tavolin_layout_captions()
+{
+    std::string j = "{";
+    for (const InputRowLayout& row : kInputRows)
+        j += Json(row.captionName) + ":" + Json(Field(row.box).caption) + "," + Json(row.unitName) + ":" +
+             Json(Field(row.box).unit) + ",";
+    for (const OptionCaption& o : kOptionCaptions)
+        j += Json(o.name) + ":" + Json(o.caption) + (&o == &kOptionCaptions.back() ? "" : ",");
+    return Return(j + "}");
 }
 
 // The tool tips that never change, by their controls' designer names.
@@ -404,6 +427,42 @@ TAVOLIN_EXPORT(tavolin_entrance_dose_of_chart) const char* tavolin_entrance_dose
     if (!model.ChartMenuEnabled() || !model.LastOk())
         return Return("null");
     return EntranceDoseResult(ComputeEntranceDoseView(model.LastOk()->from, ReadEntries(entries), module1.Tables));
+}
+
+// The exam table of a room with the tables in use, as tavolin-calc --exams computes it: `texts`
+// (pointer, length) of the exam CSV, its file name, the DRL CSV (empty for none), its file name
+// and the report's date. Gives {"refusal"} when a file does not read, else the table as CSV,
+// the printable report (HTML) and per exam its line, name, error and whether it is above its DRL.
+TAVOLIN_EXPORT(tavolin_exam_table) const char* tavolin_exam_table(const std::uint32_t* texts)
+{
+    const auto [exams, examName, drlText, drlName, date] = ReadTexts<5>(texts);
+    std::vector<ExamRow> rows;
+    if (auto e = ReadExamCsv(exams, rows))
+        return Return("{\"refusal\":" + Json(examName + ": " + *e) + "}");
+    std::map<std::string, double> drl;
+    if (!drlText.empty())
+        if (auto e = ReadDrlCsv(drlText, drl))
+            return Return("{\"refusal\":" + Json(drlName + ": " + *e) + "}");
+    const std::vector<ExamResult> results = ComputeExamTable(rows, drl, module1.Tables);
+    ExamReportContext c;
+    c.date = date;
+    c.examFile = examName;
+    c.drlFile = drlText.empty() ? std::string() : drlName;
+    c.outputFile = origins[1].name;
+    c.outputHeader = origins[1].header;
+    c.outputSha256 = origins[1].sha256;
+    c.outputIsShipped = inUse.outputShipped;
+    c.attenuationFile = origins[0].name;
+    c.attenuationSha256 = origins[0].sha256;
+    std::string j = "{\"refusal\":null,\"csv\":" + Json(ExamTableCsv(results)) + ",\"report\":" +
+                    Json(ExamReportHtml(results, c)) + ",\"rows\":[";
+    for (std::size_t k = 0; k < results.size(); ++k) {
+        const ExamResult& r = results[k];
+        j += std::string(k ? "," : "") + "{\"line\":" + std::to_string(r.row.line) + ",\"name\":" + Json(r.name) +
+             ",\"error\":" + (r.error.empty() ? std::string("null") : Json(r.error)) +
+             ",\"aboveDrl\":" + (r.aboveDrl ? "true" : "false") + "}";
+    }
+    return Return(j + "]}");
 }
 
 namespace {
