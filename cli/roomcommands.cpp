@@ -26,38 +26,9 @@ struct RoomOptions {
     std::string angle = "12", totalAl = "2.5", cu = "0", distance = "100", room, date;
 };
 
-// A whole text as a finite number, nothing else.
-std::optional<double> StrictNumber(const std::string& text)
-{
-    if (text.empty())
-        return std::nullopt;
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
+std::optional<double> StrictNumber(const std::string& text) { return ReadPlainNumber(text); }
 
-// "60:2.4,80:3.1" as (kV, value) pairs.
-std::optional<std::vector<std::pair<double, double>>> Pairs(const std::string& text)
-{
-    std::vector<std::pair<double, double>> out;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t comma = std::min(text.find(',', start), text.size());
-        const std::string item = text.substr(start, comma - start);
-        const std::size_t colon = item.find(':');
-        if (colon == std::string::npos)
-            return std::nullopt;
-        const auto kV = StrictNumber(item.substr(0, colon));
-        const auto v = StrictNumber(item.substr(colon + 1));
-        if (!kV || !v)
-            return std::nullopt;
-        out.emplace_back(*kV, *v);
-        start = comma + 1;
-    }
-    return out;
-}
+std::optional<std::vector<std::pair<double, double>>> Pairs(const std::string& text) { return ReadKvPairs(text); }
 
 std::optional<std::string> Parse(const std::vector<std::string>& args, RoomOptions& o)
 {
@@ -332,13 +303,7 @@ int RunRoomCommand(const std::vector<std::string>& args, std::ostream& out, std:
             err << "tavolin-calc: " << qa.refusal << '\n';
             return 3;
         }
-        out << "quantity,kv,measured,reference,delta_percent,ratio\r\n";
-        for (const HvlComparison& h : qa.hvl)
-            out << "hvl1_mm_al," << FormatShortest(h.kVp) << "," << FormatShortest(h.measuredMmAl) << ","
-                << Fixed(h.modelMmAl, 4) << "," << Fixed(h.deltaPercent, 2) << ",\r\n";
-        for (const OutputComparison& c : qa.output)
-            out << "exposure_c_per_kg_per_mas_at_1m," << FormatShortest(c.kVp) << "," << FormatShortest(c.measuredCPerKgPerMAs)
-                << "," << FormatShortest(c.typicalCPerKgPerMAs) << ",," << Fixed(c.ratio, 4) << "\r\n";
+        out << QaComparisonCsv(qa);
         return 0;
     }
     return Exams(o, data, out, err);

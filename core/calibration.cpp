@@ -390,4 +390,76 @@ QaComparison CompareRoomWithModel(const std::vector<HvlMeasurement>& hvl, double
     return qa;
 }
 
+std::optional<double> ReadPlainNumber(std::string_view text)
+{
+    const std::string t(text);
+    if (t.empty())
+        return std::nullopt;
+    char* end = nullptr;
+    const double v = std::strtod(t.c_str(), &end);
+    if (end != t.c_str() + t.size() || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<std::vector<std::pair<double, double>>> ReadKvPairs(std::string_view text)
+{
+    std::vector<std::pair<double, double>> out;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        const std::string_view item = text.substr(start, comma - start);
+        const std::size_t colon = item.find(':');
+        if (colon == std::string_view::npos)
+            return std::nullopt;
+        const auto kV = ReadPlainNumber(item.substr(0, colon));
+        const auto v = ReadPlainNumber(item.substr(colon + 1));
+        if (!kV || !v)
+            return std::nullopt;
+        out.emplace_back(*kV, *v);
+        start = comma + 1;
+    }
+    return out;
+}
+
+namespace {
+
+std::string Fixed(double v, int decimals)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return buf;
+}
+
+}  // namespace
+
+std::vector<QaTableRow> QaComparisonTable(const QaComparison& qa)
+{
+    std::vector<QaTableRow> rows;
+    for (const HvlComparison& h : qa.hvl)
+        rows.push_back({"hvl1_mm_al", "第1半価層 (mmAl)",
+                        {FormatShortest(h.kVp), FormatShortest(h.measuredMmAl), Fixed(h.modelMmAl, 4),
+                         Fixed(h.deltaPercent, 2), ""}});
+    for (const OutputComparison& c : qa.output)
+        rows.push_back({"exposure_c_per_kg_per_mas_at_1m", "1 m の照射線量 / mAs (C/kg)",
+                        {FormatShortest(c.kVp), FormatShortest(c.measuredCPerKgPerMAs),
+                         FormatShortest(c.typicalCPerKgPerMAs), "", Fixed(c.ratio, 4)}});
+    return rows;
+}
+
+std::string QaComparisonCsv(const QaComparison& qa)
+{
+    std::string csv = "quantity";
+    for (const char* k : kQaColumnKeys)
+        csv += std::string(",") + k;
+    csv += "\r\n";
+    for (const QaTableRow& r : QaComparisonTable(qa)) {
+        csv += r.key;
+        for (const std::string& c : r.cells)
+            csv += "," + c;
+        csv += "\r\n";
+    }
+    return csv;
+}
+
 }  // namespace tavolin

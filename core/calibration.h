@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "datafiles.h"
@@ -137,5 +140,27 @@ struct QaComparison {
 // compare with and the attenuation data.
 QaComparison CompareRoomWithModel(const std::vector<HvlMeasurement>& hvl, double statedAlMm, double statedCuMm,
                                   const RoomOutputRequest& output, const DataFileSet& typical);
+
+// A whole text as a finite number written the C way ("2.5", "1e-3"), nothing else.
+std::optional<double> ReadPlainNumber(std::string_view text);
+
+// "60:2.4,80:3.1" as (kV, value) pairs, in order; nothing when a part is not two plain numbers
+// around a colon.
+std::optional<std::vector<std::pair<double, double>>> ReadKvPairs(std::string_view text);
+
+// The QA comparison as a table: per row the quantity's key and Japanese caption, then kV, the
+// measured value, the reference (the model's HVL1, mm Al, or the typical table's exposure at
+// 1 m per mAs, C/kg), Δ % (HVL rows) and the ratio measured / typical (output rows), as texts.
+struct QaTableRow {
+    std::string key, caption;
+    std::array<std::string, 5> cells;  // kv, measured, reference, delta_percent, ratio
+};
+inline constexpr std::array<const char*, 5> kQaColumnKeys{"kv", "measured", "reference", "delta_percent", "ratio"};
+inline constexpr std::array<const char*, 5> kQaColumnCaptions{"管電圧 (kV)", "実測", "モデル / 平均的出力", "差 (%)",
+                                                             "比 (実測 / 平均的出力)"};
+std::vector<QaTableRow> QaComparisonTable(const QaComparison& qa);
+
+// The same as CSV under the header quantity,kv,measured,reference,delta_percent,ratio.
+std::string QaComparisonCsv(const QaComparison& qa);
 
 }  // namespace tavolin

@@ -2,13 +2,25 @@
 // list as a second CSV); the module computes every exam with the data files in use, as
 // tavolin-calc --exams does, and gives the table as CSV and as the printable Japanese report.
 // The page shows the report, saves the CSV and opens the report in a window of its own for the
-// browser's print. Nothing is computed or formatted here.
+// browser's print. Beside it, the room's QA measurements (HVL1, output per mAs) against the
+// model's HVL1 and the typical output table, shown and saved as CSV. Nothing is computed or
+// formatted here.
 (function () {
     'use strict';
 
     const $ = (id) => document.getElementById(id);
 
-    const state = { exams: null, drl: null, table: null };
+    const state = { exams: null, drl: null, table: null, qa: null };
+
+    // The QA comparison's entries: id, caption, default text.
+    const kQaEntries = [
+        ['Qa-Hvl', '第1半価層の実測（管電圧:mmAl,…）', '80:3.1'],
+        ['Qa-Output', '空気カーマ / mAs の実測（管電圧:µGy/mAs,…）', ''],
+        ['Qa-Distance', '出力を測った距離 (cm)', '100'],
+        ['Qa-Al', '総濾過 (mmAl)', '2.5'],
+        ['Qa-Cu', '付加銅 (mmCu)', '0'],
+        ['Qa-Angle', 'ターゲット角度 (度)', '12'],
+    ];
 
     function element(tag, id, text) {
         const e = document.createElement(tag);
@@ -86,14 +98,7 @@
     function saveCsv() {
         if (!state.table)
             return;
-        const blob = new Blob(['\ufeff' + state.table.csv], { type: 'text/csv;charset=utf-8' });
-        const a = element('a', '', undefined);
-        a.href = URL.createObjectURL(blob);
-        a.download = state.exams.name.replace(/\.[^.]*$/, '') + '-入射表面線量.csv';
-        document.body.appendChild(a);
-        a.click();
-        a.remove();
-        setTimeout(() => URL.revokeObjectURL(a.href), 0);
+        download(state.table.csv, state.exams.name.replace(/\.[^.]*$/, '') + '-入射表面線量.csv');
     }
 
     // The report in a window of its own, where the browser's print prints it alone.
@@ -107,6 +112,88 @@
         w.document.write(state.table.report);
         w.document.close();
         w.focus();
+    }
+
+    // The model's HVL1 and the typical output table beside the room's measurements, with the
+    // rectifier chosen in the main window.
+    function compareQa() {
+        const page = window.TavolinPage;
+        if (!page)
+            return;
+        const core = page.core;
+        const checked = document.querySelector('input[name=rectifier]:checked');
+        const rectifier = checked ? checked.value : '1';
+        $('Qa-Rectifier').textContent = '整流方式: ' + (checked ? checked.parentElement.textContent.trim() : '') +
+            '（主画面の選択）';
+        const value = (id) => $(id).value.trim();
+        const texts = [rectifier, value('Qa-Angle'), value('Qa-Al'), value('Qa-Cu'), value('Qa-Distance'),
+            value('Qa-Hvl'), value('Qa-Output')];
+        const r = core.withBytes(texts, (pointers, lengths) =>
+            core.withTable(pointers, lengths, (table) => core.json(core.x.tavolin_qa(table))));
+        const t = $('Qa-Table');
+        t.replaceChildren();
+        if (r.refusal !== null) {
+            state.qa = null;
+            $('Qa-Message').textContent = r.refusal;
+        } else {
+            state.qa = r;
+            $('Qa-Message').textContent = '';
+            const head = t.insertRow();
+            for (const c of ['量'].concat(r.columns))
+                head.appendChild(element('th', '', c));
+            for (const row of r.rows) {
+                const tr = t.insertRow();
+                tr.dataset.key = row.key;
+                tr.appendChild(element('th', '', row.caption));
+                for (const c of row.cells)
+                    tr.insertCell().textContent = c;
+            }
+        }
+        $('Qa-SaveCsv').disabled = state.qa === null;
+    }
+
+    function download(text, name) {
+        const blob = new Blob(['\ufeff' + text], { type: 'text/csv;charset=utf-8' });
+        const a = element('a', '', undefined);
+        a.href = URL.createObjectURL(blob);
+        a.download = name;
+        document.body.appendChild(a);
+        a.click();
+        a.remove();
+        setTimeout(() => URL.revokeObjectURL(a.href), 0);
+    }
+
+    function qaSection() {
+        const section = element('section', 'Qa', undefined);
+        section.style.marginTop = '12px';
+        section.setAttribute('aria-labelledby', 'Qa-Heading');
+        section.appendChild(element('h2', 'Qa-Heading', '品質管理の測定とモデルの比較'));
+        const inputs = element('table', 'Qa-Inputs', undefined);
+        for (const [id, caption, text] of kQaEntries) {
+            const row = inputs.insertRow();
+            const label = element('label', '', caption);
+            label.htmlFor = id;
+            row.insertCell().appendChild(label);
+            const box = element('input', id, undefined);
+            box.type = 'text';
+            box.value = text;
+            box.size = 30;
+            row.insertCell().appendChild(box);
+        }
+        section.appendChild(inputs);
+        section.appendChild(element('p', 'Qa-Rectifier', ''));
+        const buttons = element('div', '', undefined);
+        const compare = element('button', 'Qa-Compare', '比較');
+        const save = element('button', 'Qa-SaveCsv', '比較をCSVで保存');
+        compare.type = save.type = 'button';
+        save.disabled = true;
+        compare.addEventListener('click', compareQa);
+        save.addEventListener('click', () => state.qa && download(state.qa.csv, 'qa-比較.csv'));
+        buttons.append(compare, save);
+        section.appendChild(buttons);
+        section.appendChild(element('p', 'Qa-Message', ''));
+        section.appendChild(element('table', 'Qa-Table', undefined));
+        return section;
     }
 
     function start() {
@@ -143,11 +230,12 @@
         // Inside the data files' box: it goes with the page's parts under the window, scaled to
         // the screen and hidden at END as they are.
         $('DataFiles').appendChild(section);
+        $('DataFiles').appendChild(qaSection());
     }
 
     if (document.readyState === 'loading')
         document.addEventListener('DOMContentLoaded', start);
     else
         start();
-    window.TavolinRoom = { compute };
+    window.TavolinRoom = { compute, compareQa };
 })();

@@ -3,7 +3,8 @@
 // inputs give the CSV the command line writes, byte for byte, and the report's table as the
 // command line's --report has it; the figures hold together (inverse square from 1 m, times
 // the backscatter factor, times the μen ratio, over the DRL), the report names the shipped
-// output table by its SHA-256, and the report opens in a window of its own.
+// output table by its SHA-256, and the report opens in a window of its own. The QA comparison
+// beside it against tavolin-calc --qa.
 //   node examtable_test.js WEB_DIR TAVOLIN_CALC DATA_DIR
 'use strict';
 const { execFileSync } = require('child_process');
@@ -132,12 +133,38 @@ function tbody(html) {
         await page.waitForFunction(() => document.getElementById('Room-Report').hidden);
         checks.equal('bad DRL refused', (await page.textContent('#Room-Message')).startsWith('drl.csv: 2 行目'), true);
         checks.equal('save disabled after a refusal', await page.isDisabled('#Room-SaveCsv'), true);
+
+        // The QA comparison of the rectifier chosen in the main window (three-phase) against
+        // tavolin-calc --qa with the same measurements; the model's HVL1 at 100 kV as an OK of
+        // the command line gives it, Δ and the ratio as defined.
+        await page.check('#Option8');
+        await page.fill('#Qa-Hvl', '60:2.4,100:4.2');
+        await page.fill('#Qa-Output', '80:150');
+        await page.fill('#Qa-Distance', '50');
+        await page.click('#Qa-Compare');
+        checks.equal('QA message', await page.textContent('#Qa-Message'), '');
+        const [qaDownload] = await Promise.all([page.waitForEvent('download'), page.click('#Qa-SaveCsv')]);
+        const qaSaved = fs.readFileSync(await qaDownload.path(), 'utf8');
+        const qaCli = execFileSync(tavolinCalc, ['--qa', '--rectifier', '2', '--hvl', '60:2.4,100:4.2', '--output', '80:150',
+            '--distance', '50', '--inherent', '2.5', '--cu', '0', '--angle', '12'], { encoding: 'utf8' });
+        checks.equal('QA CSV as tavolin-calc --qa writes it', qaSaved.slice(1), qaCli);
+        const shownQa = await page.$$eval('#Qa-Table tr', (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
+        checks.equal('QA rows shown', shownQa.length, 4);
+        const ok = JSON.parse(execFileSync(tavolinCalc, ['--kv', '100', '--rectifier', '2', '--json'], { encoding: 'utf8' }));
+        near(checks, 'model HVL1 at 100 kV', Number(shownQa[2][3]), ok.hvl1_mm_al, 1e-4);
+        for (const row of shownQa.slice(1, 3))
+            near(checks, 'Δ % at ' + row[1] + ' kV', Number(row[4]), (Number(row[3]) - Number(row[2])) / Number(row[2]) * 100, 1e-3);
+        near(checks, 'output ratio', Number(shownQa[3][5]), Number(shownQa[3][2]) / Number(shownQa[3][3]), 1e-3);
+        await page.fill('#Qa-Hvl', '60:2,4');
+        await page.click('#Qa-Compare');
+        checks.equal('QA bad list refused', (await page.textContent('#Qa-Message')).startsWith('第1半価層は'), true);
+        checks.equal('QA save disabled after a refusal', await page.isDisabled('#Qa-SaveCsv'), true);
         checks.equal('page errors', errors, []);
     } finally {
         await browser.close();
         fs.rmSync(scratch, { recursive: true });
     }
-    checks.finish('exam table in the page: 4 exams against tavolin-calc --exams');
+    checks.finish('exam table and QA comparison in the page against tavolin-calc --exams and --qa');
 })().catch((e) => {
     console.error(e);
     process.exit(1);

@@ -18,6 +18,7 @@
 
 #include "beamquality.h"
 #include "calculation.h"
+#include "calibration.h"
 #include "chartgeometry.h"
 #include "datafiles.h"
 #include "entrancedoseview.h"
@@ -463,6 +464,57 @@ TAVOLIN_EXPORT(tavolin_exam_table) const char* tavolin_exam_table(const std::uin
              ",\"aboveDrl\":" + (r.aboveDrl ? "true" : "false") + "}";
     }
     return Return(j + "]}");
+}
+
+// The room's QA comparison with the tables in use, as tavolin-calc --qa computes it: `texts`
+// (pointer, length) of the rectifier type (1..3), the target angle (degrees), the total Al and
+// the Cu of the room's filtration (mm; the output was measured at it), the distance of the
+// output measurement (cm), the measured HVL1 as "kV:mm Al,..." and the measured air kerma per
+// mAs as "kV:µGy/mAs,..." (either may be empty). Gives {"refusal"} or the table's column
+// captions, its rows (key, caption, cells) and its CSV.
+TAVOLIN_EXPORT(tavolin_qa) const char* tavolin_qa(const std::uint32_t* texts)
+{
+    const auto [rectifier, angle, al, cu, distance, hvlText, outputText] = ReadTexts<7>(texts);
+    const auto a = ReadPlainNumber(angle), t = ReadPlainNumber(al), c = ReadPlainNumber(cu),
+               d = ReadPlainNumber(distance), r = ReadPlainNumber(rectifier);
+    if (!a || !t || !c || !d || !r || (*r != 1 && *r != 2 && *r != 3))
+        return Return("{\"refusal\":" + Json("ターゲット角度、濾過、距離は数値で入力してください。") + "}");
+    std::vector<HvlMeasurement> hvl;
+    if (!hvlText.empty()) {
+        const auto pairs = ReadKvPairs(hvlText);
+        if (!pairs)
+            return Return("{\"refusal\":" + Json("第1半価層は \"管電圧:第1半価層,...\"（例 80:3.1,100:3.9）で入力してください。") + "}");
+        for (const auto& [kV, h] : *pairs)
+            hvl.push_back({kV, h});
+    }
+    RoomOutputRequest req;
+    req.tube = {static_cast<int>(*r), *a};
+    req.totalAlMm = *t;
+    req.cuMm = *c;
+    req.distanceCm = *d;
+    if (!outputText.empty()) {
+        const auto pairs = ReadKvPairs(outputText);
+        if (!pairs)
+            return Return("{\"refusal\":" + Json("出力は \"管電圧:µGy/mAs,...\"（例 80:98.7,100:151）で入力してください。") + "}");
+        for (const auto& [kV, uGy] : *pairs)
+            req.measurements.push_back({kV, uGy * 1e-6});
+    }
+    const QaComparison qa = CompareRoomWithModel(hvl, *t, *c, req, module1.Tables);
+    if (!qa.refusal.empty())
+        return Return("{\"refusal\":" + Json(qa.refusal) + "}");
+    std::string j = "{\"refusal\":null,\"columns\":[";
+    for (std::size_t k = 0; k < kQaColumnCaptions.size(); ++k)
+        j += (k ? "," : "") + Json(kQaColumnCaptions[k]);
+    j += "],\"rows\":[";
+    const std::vector<QaTableRow> rows = QaComparisonTable(qa);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        j += std::string(k ? "," : "") + "{\"key\":" + Json(rows[k].key) + ",\"caption\":" + Json(rows[k].caption) +
+             ",\"cells\":[";
+        for (std::size_t m = 0; m < rows[k].cells.size(); ++m)
+            j += (m ? "," : "") + Json(rows[k].cells[m]);
+        j += "]}";
+    }
+    return Return(j + "],\"csv\":" + Json(QaComparisonCsv(qa)) + "}");
 }
 
 namespace {
