@@ -121,13 +121,13 @@ public:
     std::optional<std::string> SpectrumCsvFile() const;
     // The beam-quality view, or nothing after the warning that the spectrum gives none.
     std::optional<BeamQualityView> BeamQualityOfChart();
-    // "スペクトルを書き出す…": that OK's spectrum in a format of kSpectrumFormats (by key), as
-    // tavolin-calc --export writes it; nothing for an unknown key.
+    // The chart menu's export entry (ExportSpectrum): that OK's spectrum in a format of
+    // kSpectrumFormats (by key), as tavolin-calc --export writes it; nothing for an unknown key.
     std::optional<std::string> SpectrumExportFile(std::string_view format) const;
 
-    // "スペクトルを読み込んで重ねる…": a spectrum file's text (two columns, energy in keV and
-    // fluence per bin, or the SpekPy export) drawn over the chart in another colour, and the
-    // view of its beam quality. Any time after start-up, the chart menu enabled or not; on a
+    // The chart menu's import entry (ImportSpectrum): a spectrum file's text (two columns, energy
+    // in keV and fluence per bin, or the SpekPy export) drawn over the chart in another colour,
+    // and the view of its beam quality. Any time after start-up, the chart menu enabled or not; on a
     // file that is no spectrum, or a spectrum without beam quality, one warning and nothing.
     std::optional<BeamQualityView> ImportSpectrum(std::string_view text, std::string_view name);
 

@@ -1,6 +1,6 @@
-// The chart menu's spectrum export and import, beside the CSV save: "スペクトルを書き出す…" saves
+// The chart menu's spectrum export and import, beside the CSV save: the export entry saves
 // the spectrum on the chart in a format the module lists, as the module's exporter writes it
-// (tavolin-calc --export), under the format's extension; "スペクトルを読み込んで重ねる…" hands a
+// (tavolin-calc --export), under the format's extension; the import entry hands a
 // file to the module, replays what it makes the window do (the curve over the chart in the
 // imported colour, or a warning) and shows the file's beam quality. The export follows the CSV
 // save's enabled state, as the desktop window's menu entry does.
@@ -52,7 +52,7 @@
         const exportButton = document.createElement('button');
         exportButton.id = 'ExportSpectrum';
         exportButton.type = 'button';
-        exportButton.textContent = 'スペクトルを書き出す…';
+        exportButton.textContent = page.captions.ExportSpectrum + '…';
         exportButton.addEventListener('click', () => exportSpectrum(page));
         const follow = () => { exportButton.disabled = save.disabled; select.disabled = save.disabled; };
         new MutationObserver(follow).observe(save, { attributes: true, attributeFilter: ['disabled'] });
@@ -72,7 +72,7 @@
         const importButton = document.createElement('button');
         importButton.id = 'ImportSpectrum';
         importButton.type = 'button';
-        importButton.textContent = 'スペクトルを読み込んで重ねる…';
+        importButton.textContent = page.captions.ImportSpectrum + '…';
         importButton.addEventListener('click', () => input.click());
         save.after(select, exportButton, importButton, input);
     }
