@@ -1,4 +1,5 @@
 #include "csvreader.h"
+#include "csv.h"
 
 #include <unistd.h>
 
@@ -114,7 +115,7 @@ CsvReader::Status CsvReader::Next(CsvRecord& record)
                     if (!c) {
                         if (failed_)
                             return readFailed();
-                        return fail(std::to_string(quoteLine) + " 行目: 引用符 \" が閉じていません");
+                        return fail(CsvUnclosedQuoteText(quoteLine));
                     }
                     if (*c == '"') {
                         if (Peek() == '"') {
@@ -133,7 +134,7 @@ CsvReader::Status CsvReader::Next(CsvRecord& record)
                 }
                 const auto next = Peek();
                 if (next && *next != ',' && *next != '\n' && *next != '\r')
-                    return fail(std::to_string(line_) + " 行目: 閉じた引用符の後に文字があります");
+                    return fail(CsvTextAfterQuoteText(line_));
             } else {
                 // A stretch of the buffer at a time, up to the next separator.
                 while (Peek()) {

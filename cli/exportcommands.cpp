@@ -4,6 +4,7 @@
 
 #include "figuretable.h"
 #include "jsontext.h"
+#include "layouttable.h"
 #include "report.h"
 #include "spectrumexport.h"
 #include "spectrumimport.h"
@@ -152,7 +153,7 @@ int RunBeamQualityCommand(const std::vector<std::string>& args, std::ostream& ou
         out << "}\n";
         return 0;
     }
-    out << "スペクトル " << o.file << "（" << s.table.energiesKeV.size() << " 点, " << column << "）\n";
+    out << ControlCaptionOf("Spectrum") << " " << o.file << "（" << s.table.energiesKeV.size() << " 点, " << column << "）\n";
     for (const FigureField& f : kFigures) {
         if (f.kind != FigureKind::BeamQuality)
             continue;

@@ -5,6 +5,16 @@
 
 namespace tavolin {
 
+std::string CsvUnclosedQuoteText(int line)
+{
+    return std::to_string(line) + " 行目: 引用符 \" が閉じていません";
+}
+
+std::string CsvTextAfterQuoteText(int line)
+{
+    return std::to_string(line) + " 行目: 閉じた引用符の後に文字があります";
+}
+
 std::optional<std::string> ParseCsv(std::string_view text, std::vector<CsvRecord>& records)
 {
     text = SkipByteOrderMark(text);
@@ -23,7 +33,7 @@ std::optional<std::string> ParseCsv(std::string_view text, std::vector<CsvRecord
                 ++pos;
                 for (;;) {
                     if (pos >= text.size()) {
-                        return std::to_string(quoteLine) + " 行目: 引用符 \" が閉じていません";
+                        return CsvUnclosedQuoteText(quoteLine);
                     }
                     const char c = text[pos++];
                     if (c == '"') {
@@ -40,7 +50,7 @@ std::optional<std::string> ParseCsv(std::string_view text, std::vector<CsvRecord
                     field.push_back(c);
                 }
                 if (pos < text.size() && text[pos] != ',' && text[pos] != '\n' && text[pos] != '\r') {
-                    return std::to_string(line) + " 行目: 閉じた引用符の後に文字があります";
+                    return CsvTextAfterQuoteText(line);
                 }
             } else {
                 while (pos < text.size() && text[pos] != ',' && text[pos] != '\n' && text[pos] != '\r')

@@ -19,6 +19,11 @@ struct CsvRecord {
 // after a closing quote.
 std::optional<std::string> ParseCsv(std::string_view text, std::vector<CsvRecord>& records);
 
+// The reasons a CSV record is refused, for the line (from 1) they are found on; every CSV reader
+// gives the same ones.
+std::string CsvUnclosedQuoteText(int line);
+std::string CsvTextAfterQuoteText(int line);
+
 // A field as CSV writes it: quoted when it holds a comma, a quote or a line break.
 std::string CsvField(std::string_view text);
 

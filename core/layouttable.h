@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "figuretable.h"
 #include "inputtable.h"
 
 namespace tavolin {
@@ -48,5 +49,77 @@ inline constexpr std::array<OptionCaption, 5> kOptionCaptions{{
     {"Option4", kExposureSourceNames[1]},
     {"Option5", kExposureSourceNames[2]},
 }};
+
+// The fixed captions of the other controls, by designer name ("Form9.Frame1" for a control of
+// the measured-exposure dialog, the dialog's own name for its window caption). The windows and
+// the page both take them from here; a result's or a unit's caption comes from its own table.
+struct ControlCaption {
+    std::string_view name;
+    std::string_view caption;
+};
+inline constexpr std::string_view kRectifierCaption = "整流方式";
+inline constexpr std::array<ControlCaption, 32> kControlCaptions{{
+    {"Label11", "診断Ｘ線の 空気カーマ・フルエンス・エネルギーフルエンス・照射線量・水吸収線量　相互変換"},
+    {"Label1(2)", "照射条件"},
+    {"Frame2", kRectifierCaption},
+    {"Frame1", "焦点から１ｍの距離の照射線量  "},
+    {"Label80", "(推奨)"},
+    {"Command3", "やり直し"},
+    {"Label12", FigureOf(Figure::Exposure).captionJa},
+    {"Label13", FigureOf(Figure::AirKerma).captionJa},
+    {"Label10", FigureOf(Figure::WaterDose).captionJa},
+    {"Label15", FigureOf(Figure::Fluence).captionJa},
+    // The energy fluence's caption in two lines.
+    {"Label24", "エネルギー"},
+    {"Label14", FigureOf(Figure::Fluence).captionJa},
+    // The chart's menu entries and the page's buttons of the same actions; a file dialog's
+    // title is the entry without its "…".
+    {"CopyResults", "結果をコピー"},
+    {"SaveCsv", "スペクトルをCSVで保存"},
+    {"SaveImage", "グラフを画像で保存"},
+    {"ExportSpectrum", "スペクトルを書き出す"},
+    {"ImportSpectrum", "スペクトルを読み込んで重ねる"},
+    {"ShowBeamQuality", "線質情報…"},
+    {"ShowEntranceDose", "入射表面線量…"},
+    {"Form9", "  実測照射線量入力"},
+    {"Form9.Label1", "焦点から１ｍの距離の実測線量"},
+    {"Form9.Frame1", "入力単位"},
+    {"Form9.Option1", kMeasuredUnits[0].option},
+    {"Form9.Option2", kMeasuredUnits[1].option},
+    {"Form9.Option3", kMeasuredUnits[2].option},
+    {"BeamQuality", "線質情報"},
+    {"BeamQuality.Heading", "最後に計算したスペクトルの線質\n（空気カーマに対するアルミニウムの半価層）"},
+    {"EntranceDose", "入射表面線量"},
+    // The heading of a dialog's list of the conditions of the last OK.
+    {"Conditions.Heading", "計算条件"},
+    {"DataFiles.Heading", "データファイル"},
+    // What the chart shows; the heading of a spectrum wherever one is listed.
+    {"Spectrum", "スペクトル"},
+    // The beam-quality view's note where the spectrum has no half-value layer.
+    {"BeamQuality.None", "このスペクトルからは線質を求められません。"},
+}};
+
+// The beam-quality view's rows, from the top, by the names of their value cells: each row's
+// caption is its figure's caption with its symbol, its unit the figure's unit.
+struct BeamQualityRow {
+    std::string_view name;
+    Figure figure;
+};
+inline constexpr std::array<BeamQualityRow, 5> kBeamQualityRows{{
+    {"Hvl1Value", Figure::Hvl1},
+    {"Hvl2Value", Figure::Hvl2},
+    {"HomogeneityValue", Figure::Homogeneity},
+    {"MeanEnergyValue", Figure::MeanEnergy},
+    {"EffectiveEnergyValue", Figure::EffectiveEnergy},
+}};
+
+// The caption of a control of kControlCaptions; empty for a name not in it.
+constexpr std::string_view ControlCaptionOf(std::string_view name)
+{
+    for (const ControlCaption& c : kControlCaptions)
+        if (c.name == name)
+            return c.caption;
+    return {};
+}
 
 }  // namespace tavolin

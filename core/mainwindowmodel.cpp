@@ -246,7 +246,7 @@ std::optional<BeamQualityView> MainWindowModel::BeamQualityOfChart()
         return std::nullopt;
     const auto quality = ComputeBeamQuality(module1_.Spectrum, lastOkMuEnAir_, lastOkMuAl_);
     if (!quality) {
-        window_.ShowWarning("このスペクトルからは線質を求められません。");
+        window_.ShowWarning(ControlCaptionOf("BeamQuality.None"));
         return std::nullopt;
     }
     return BeamQualityView{*quality, lastOk_ ? DescribeConditions(lastOk_->from) : std::string(), lastOkDataFiles_};
@@ -294,7 +294,7 @@ std::optional<BeamQualityView> MainWindowModel::ImportSpectrum(std::string_view 
         peak = std::max(peak, spectrum[i]);
     window_.PlotImportedSpectrum(spectrum, peak);
     if (!r.imported->quality) {
-        window_.ShowWarning("このスペクトルからは線質を求められません。");
+        window_.ShowWarning(ControlCaptionOf("BeamQuality.None"));
         return std::nullopt;
     }
     return BeamQualityView{*r.imported->quality,

@@ -8,6 +8,7 @@
 #include "beamquality.h"
 #include "calculation.h"
 #include "inputtable.h"
+#include "layouttable.h"
 #include "measureddialogmodel.h"
 #include "spectrumcsv.h"
 
@@ -38,8 +39,19 @@ struct BeamQualityView {
     std::string dataFiles;
 
     // The two as the view shows them, each under its heading; empty when there is none.
-    std::string ConditionsText() const { return conditions.empty() ? std::string() : "計算条件\n" + conditions; }
-    std::string DataFilesText() const { return dataFiles.empty() ? std::string() : "データファイル\n" + dataFiles; }
+    std::string ConditionsText() const
+    {
+        return conditions.empty() ? std::string() : Headed("Conditions.Heading", conditions);
+    }
+    std::string DataFilesText() const
+    {
+        return dataFiles.empty() ? std::string() : Headed("DataFiles.Heading", dataFiles);
+    }
+    // A heading of kControlCaptions over its lines.
+    static std::string Headed(std::string_view heading, const std::string& lines)
+    {
+        return std::string(ControlCaptionOf(heading)) + "\n" + lines;
+    }
 };
 
 // The beam-quality figures as the view shows them, in the order HVL1, HVL2, homogeneity, mean

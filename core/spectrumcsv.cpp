@@ -1,5 +1,6 @@
 #include "spectrumcsv.h"
 
+#include "layouttable.h"
 #include "resultformat.h"
 #include "version.h"
 
@@ -28,7 +29,8 @@ std::string SpectrumCsvComments(const OkRecord& record)
         c += "# " + std::string(f.key) + " (" + std::string(f.caption) + ") = " + oneLine(p.texts[Index(f.box)]) +
              " " + std::string(f.unit) + "\n";
     const int type = ModelledRectifierType(p.rectifierType);
-    c += "# rectifier (整流方式) = " + std::to_string(p.rectifierType) + " " + std::string(kRectifierNames[type]) + "\n";
+    c += "# rectifier (" + std::string(kRectifierCaption) + ") = " + std::to_string(p.rectifierType) + " " +
+         std::string(kRectifierNames[type]) + "\n";
     const int source = p.exposureSource == 1 ? 1 : 2;
     const FigureField& from = FigureOf(Figure::ExposureSource);
     c += "# " + std::string(from.key) + " (" + std::string(from.captionJa) + ") = " + std::to_string(source) + " " +
@@ -61,7 +63,8 @@ std::string DescribeConditions(const OkInputs& p)
     std::string text;
     for (const InputField& f : kInputFields)
         text += std::string(f.caption) + " " + p.texts[Index(f.box)] + " " + std::string(f.unit) + "\n";
-    text += "整流方式 " + std::string(kRectifierNames[ModelledRectifierType(p.rectifierType)]);
+    text += std::string(kRectifierCaption) + " " +
+            std::string(kRectifierNames[ModelledRectifierType(p.rectifierType)]);
     return text;
 }
 

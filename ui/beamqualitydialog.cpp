@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "controlcaption.h"
+#include "figuretable.h"
+
 namespace tavolin {
 
 namespace {
@@ -27,42 +30,32 @@ BeamQualityDialog::BeamQualityDialog(QWidget* parent)
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("BeamQualityDialog"));
-    setWindowTitle(QStringLiteral("線質情報"));
+    setWindowTitle(CaptionOf("BeamQuality"));
     setWindowModality(Qt::WindowModal);
 
-    auto* heading = new QLabel(QStringLiteral("最後に計算したスペクトルの線質\n"
-                                              "（空気カーマに対するアルミニウムの半価層）"),
+    auto* heading = new QLabel(CaptionOf("BeamQuality.Heading"),
                                this);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
-    struct Row {
-        QLabel** value;
-        const char* name;
-        QString caption;
-        QString unit;
-    };
-    const Row rows[] = {
-        {&Hvl1Value, "Hvl1Value", QStringLiteral("第1半価層 (HVL1)"), QStringLiteral("mm Al")},
-        {&Hvl2Value, "Hvl2Value", QStringLiteral("第2半価層 (HVL2)"), QStringLiteral("mm Al")},
-        {&HomogeneityValue, "HomogeneityValue", QStringLiteral("均等度 (HVL1/HVL2)"), QString()},
-        {&MeanEnergyValue, "MeanEnergyValue", QStringLiteral("平均エネルギー"), QStringLiteral("keV")},
-        {&EffectiveEnergyValue, "EffectiveEnergyValue", QStringLiteral("実効エネルギー"),
-         QStringLiteral("keV")},
-    };
+    // In the order of kBeamQualityRows.
+    QLabel** const values[] = {&Hvl1Value, &Hvl2Value, &HomogeneityValue, &MeanEnergyValue,
+                               &EffectiveEnergyValue};
+    static_assert(std::size(values) == kBeamQualityRows.size());
     int r = 0;
-    for (const Row& row : rows) {
+    for (const BeamQualityRow& row : kBeamQualityRows) {
+        const FigureField& field = FigureOf(row.figure);
         auto* value = new QLabel(this);
-        value->setObjectName(QString::fromLatin1(row.name));
+        value->setObjectName(QString::fromLatin1(row.name.data(), qsizetype(row.name.size())));
         value->setTextFormat(Qt::PlainText);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         // Room for "100.00" without the column moving between openings.
         value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("0000.000")));
-        grid->addWidget(new QLabel(row.caption, this), r, 0);
+        grid->addWidget(new QLabel(QString::fromStdString(CaptionWithSymbol(field)), this), r, 0);
         grid->addWidget(value, r, 1);
-        grid->addWidget(new QLabel(row.unit, this), r, 2);
-        *row.value = value;
+        grid->addWidget(new QLabel(FromView(field.unit), this), r, 2);
+        *values[r] = value;
         ++r;
     }
 

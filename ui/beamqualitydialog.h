@@ -8,7 +8,7 @@ class QLabel;
 
 namespace tavolin {
 
-// "線質情報": the beam quality of the spectrum last computed, as figures with units. It is
+// The beam-quality dialog: the beam quality of the spectrum last computed, as figures with units. It is
 // window-modal to the main window, so the spectrum it describes cannot change or be reset
 // while it is open, and it is opened with QDialog::open(), which returns at once.
 class BeamQualityDialog : public QDialog {

@@ -1,4 +1,5 @@
 #include "entrancedosedialog.h"
+#include "layouttable.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -30,7 +31,7 @@ EntranceDoseDialog::EntranceDoseDialog(QWidget* parent, Compute compute)
       compute_(std::move(compute))
 {
     setObjectName(QStringLiteral("EntranceDoseDialog"));
-    setWindowTitle(QStringLiteral("入射表面線量"));
+    setWindowTitle(FromUtf8(ControlCaptionOf("EntranceDose")));
     setWindowModality(Qt::WindowModal);
 
     auto* inputs = new QGridLayout;

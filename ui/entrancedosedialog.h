@@ -13,7 +13,7 @@ class QPushButton;
 
 namespace tavolin {
 
-// "入射表面線量": the entrance surface air kerma and dose of the spectrum on the chart, for a
+// The entrance-dose dialog: the entrance surface air kerma and dose of the spectrum on the chart, for a
 // focus-skin distance, a field size and, if measured, the HVL1. Window-modal to the main window,
 // like the beam-quality dialog, so the OK it describes cannot change while it is open. It draws
 // what `compute` gives for its entries and computes nothing itself.

@@ -20,6 +20,7 @@
 #include "appicon.h"
 #include "beamquality.h"
 #include "beamqualitydialog.h"
+#include "controlcaption.h"
 #include "entrancedosedialog.h"
 #include "datalocation.h"
 #include "fonts.h"
@@ -48,6 +49,8 @@ const QColor kRed(255, 0, 0);
 const QColor kPanelCyan(192, 255, 255);
 const QColor kButtonYellow(255, 255, 192);
 const QColor kWhite(255, 255, 255);
+// A menu entry that opens a file dialog ends in one; the dialog's title is the entry without it.
+const QString kEllipsis = QStringLiteral("…");
 
 QString FromUtf8(std::string_view text)
 {
@@ -162,8 +165,7 @@ void Form2::BuildSettings()
     constexpr auto kTransparent = LabelBackground::Transparent;
 
     Label11 = MakeLabel(this, "Label11",
-                        QStringLiteral("診断Ｘ線の 空気カーマ・フルエンス・エネルギーフルエンス・"
-                                       "照射線量・水吸収線量　相互変換"),
+                        CaptionOf("Label11"),
                         TwipsPoint(600, 240), m1575, kBlue, LabelBackground::Opaque);
 
     // The panel is made first so that it lies behind the settings.
@@ -173,11 +175,11 @@ void Form2::BuildSettings()
     SetBackground(Label22, kPanelCyan);
     Label22->setGeometry(TwipsRect(840, 840, 5055, 4695));
 
-    Label1[2] = MakeLabel(this, "Label1(2)", QStringLiteral("照射条件"), TwipsPoint(1200, 960),
+    Label1[2] = MakeLabel(this, "Label1(2)", CaptionOf("Label1(2)"), TwipsPoint(1200, 960),
                           h1425, kDarkBlue, kTransparent);
     Label1[2]->setAlignment(Qt::AlignCenter);
 
-    Frame2 = MakeFrame(this, "Frame2", QStringLiteral("整流方式"), TwipsRect(1320, 1440, 4215, 855),
+    Frame2 = MakeFrame(this, "Frame2", CaptionOf("Frame2"), TwipsRect(1320, 1440, 4215, 855),
                        h12, kBlack);
     SetBackground(Frame2, kPanelCyan);
     Option7 = MakeOption(Frame2, "Option7", FromUtf8(kRectifierNames[1]), TwipsRect(240, 360, 1335, 255),
@@ -203,14 +205,14 @@ void Form2::BuildSettings()
         SetRowWidgets(row.box, label, box, unit);
     }
 
-    Frame1 = MakeFrame(this, "Frame1", QStringLiteral("焦点から１ｍの距離の照射線量  "),
+    Frame1 = MakeFrame(this, "Frame1", CaptionOf("Frame1"),
                        TwipsRect(840, 5760, 5055, 1575), m1425, kBlue);
     Option4 = MakeOption(Frame1, "Option4", FromUtf8(kExposureSourceNames[1]),
                          TwipsRect(480, 480, 2895, 360), m1425, kBlack);
     Option5 = MakeOption(Frame1, "Option5", FromUtf8(kExposureSourceNames[2]),
                          TwipsRect(480, 1080, 3975, 300), m1425, kBlack);
     // Directly right of Option4's caption: the measured value is the recommended source.
-    Label80 = MakeLabel(Frame1, "Label80", QStringLiteral("(推奨)"), TwipsPoint(3360, 480), m1425,
+    Label80 = MakeLabel(Frame1, "Label80", CaptionOf("Label80"), TwipsPoint(3360, 480), m1425,
                         kRed, kTransparent);
 }
 
@@ -250,7 +252,7 @@ void Form2::BuildChartAndButtons()
 
     Command5 = MakeButton(this, "Command5", QStringLiteral("OK"), TwipsRect(6600, 6840, 5415, 615),
                           m1575, kButtonYellow);
-    Command3 = MakeButton(this, "Command3", QStringLiteral("やり直し"),
+    Command3 = MakeButton(this, "Command3", CaptionOf("Command3"),
                           TwipsRect(12600, 6840, 1575, 615), m1425, kButtonYellow);
 
     // From (840, 7800) to (14160, 7800) twips, both ends included, in the window text colour.
@@ -284,17 +286,17 @@ void Form2::BuildResults()
                         QStringLiteral("線源（Ｘ線焦点）から 1 m 離れた空間におけるＸ線 \"量\""),
                         TwipsPoint(2040, 8040), m18, kBlue, kOpaque);
 
-    Label12 = MakeLabel(this, "Label12", QStringLiteral("照射線量"), TwipsPoint(1320, 8760), m1575,
+    Label12 = MakeLabel(this, "Label12", CaptionOf("Label12"), TwipsPoint(1320, 8760), m1575,
                         kBlack, kOpaque);
-    Label13 = MakeLabel(this, "Label13", QStringLiteral("空気カーマ"), TwipsPoint(3840, 8760), m1575,
+    Label13 = MakeLabel(this, "Label13", CaptionOf("Label13"), TwipsPoint(3840, 8760), m1575,
                         kBlack, kOpaque);
-    Label10 = MakeLabel(this, "Label10", QStringLiteral("水吸収線量"), TwipsPoint(6480, 8760), m1575,
+    Label10 = MakeLabel(this, "Label10", CaptionOf("Label10"), TwipsPoint(6480, 8760), m1575,
                         kBlack, kOpaque);
-    Label15 = MakeLabel(this, "Label15", QStringLiteral("フルエンス"), TwipsPoint(9120, 8760), m1575,
+    Label15 = MakeLabel(this, "Label15", CaptionOf("Label15"), TwipsPoint(9120, 8760), m1575,
                         kBlack, kOpaque);
-    Label24 = MakeLabel(this, "Label24", QStringLiteral("エネルギー"), TwipsPoint(11640, 8520), m1575,
+    Label24 = MakeLabel(this, "Label24", CaptionOf("Label24"), TwipsPoint(11640, 8520), m1575,
                         kBlack, kOpaque);
-    Label14 = MakeLabel(this, "Label14", QStringLiteral("フルエンス"), TwipsPoint(11640, 8880), m1575,
+    Label14 = MakeLabel(this, "Label14", CaptionOf("Label14"), TwipsPoint(11640, 8880), m1575,
                         kBlack, kOpaque);
 
     Label25 = MakeLabel(this, "Label25", QStringLiteral("C/kg"), TwipsPoint(1800, 9360), m1575,
@@ -334,7 +336,7 @@ void Form2::BuildResults()
         box->setContextMenuPolicy(Qt::ActionsContextMenu);
         *v.label = box;
     }
-    CopyResultsAction = new QAction(QStringLiteral("結果をコピー"), this);
+    CopyResultsAction = new QAction(CaptionOf("CopyResults"), this);
     CopyResultsAction->setShortcut(QKeySequence::Copy);
     CopyResultsAction->setShortcutContext(Qt::WindowShortcut);
     addAction(CopyResultsAction);
@@ -354,12 +356,12 @@ void Form2::BuildResults()
 
 void Form2::BuildChartMenu()
 {
-    SaveCsvAction = new QAction(QStringLiteral("スペクトルをCSVで保存…"), Picture3);
-    ExportSpectrumAction = new QAction(QStringLiteral("スペクトルを書き出す…"), Picture3);
-    SaveImageAction = new QAction(QStringLiteral("グラフを画像で保存…"), Picture3);
-    BeamQualityAction = new QAction(QStringLiteral("線質情報…"), Picture3);
-    EntranceDoseAction = new QAction(QStringLiteral("入射表面線量…"), Picture3);
-    ImportSpectrumAction = new QAction(QStringLiteral("スペクトルを読み込んで重ねる…"), Picture3);
+    SaveCsvAction = new QAction(CaptionOf("SaveCsv") + kEllipsis, Picture3);
+    ExportSpectrumAction = new QAction(CaptionOf("ExportSpectrum") + kEllipsis, Picture3);
+    SaveImageAction = new QAction(CaptionOf("SaveImage") + kEllipsis, Picture3);
+    BeamQualityAction = new QAction(CaptionOf("ShowBeamQuality"), Picture3);
+    EntranceDoseAction = new QAction(CaptionOf("ShowEntranceDose"), Picture3);
+    ImportSpectrumAction = new QAction(CaptionOf("ImportSpectrum") + kEllipsis, Picture3);
     Picture3->addActions({SaveCsvAction, ExportSpectrumAction, SaveImageAction, BeamQualityAction, EntranceDoseAction,
                           ImportSpectrumAction});
     Picture3->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -377,7 +379,7 @@ void Form2::SaveSpectrumAsCsv()
     const std::optional<std::string> csv = model_.SpectrumCsvFile();
     if (!csv)
         return;
-    const QString path = fileName_(QStringLiteral("スペクトルをCSVで保存"),
+    const QString path = fileName_(CaptionOf("SaveCsv"),
                                    QStringLiteral("spectrum.csv"),
                                    QStringLiteral("CSV (*.csv);;すべてのファイル (*)"));
     if (path.isEmpty())
@@ -393,7 +395,7 @@ void Form2::ExportSpectrum()
     QStringList filters;
     for (const SpectrumFormat& f : kSpectrumFormats)
         filters << QStringLiteral("%1 (*.%2)").arg(FromUtf8(f.name), FromUtf8(f.extension));
-    const auto [path, index] = exportFileName_(QStringLiteral("スペクトルを書き出す"), filters);
+    const auto [path, index] = exportFileName_(CaptionOf("ExportSpectrum"), filters);
     if (path.isEmpty() || index < 0 || index >= static_cast<int>(kSpectrumFormats.size()))
         return;
     const std::optional<std::string> text = model_.SpectrumExportFile(kSpectrumFormats[index].key);
@@ -405,8 +407,8 @@ void Form2::ExportSpectrum()
 
 void Form2::ImportSpectrum()
 {
-    const QString path = openFileName_(QStringLiteral("スペクトルを読み込んで重ねる"),
-                                       QStringLiteral("スペクトル (*.csv *.txt *.dat *.spk);;すべてのファイル (*)"));
+    const QString path = openFileName_(CaptionOf("ImportSpectrum"),
+                                       CaptionOf("Spectrum") + QStringLiteral(" (*.csv *.txt *.dat *.spk);;すべてのファイル (*)"));
     if (path.isEmpty())
         return;
     QFile file(path);
@@ -427,7 +429,7 @@ void Form2::ImportSpectrum()
 
 void Form2::SaveChartAsImage()
 {
-    const QString path = fileName_(QStringLiteral("グラフを画像で保存"),
+    const QString path = fileName_(CaptionOf("SaveImage"),
                                    QStringLiteral("spectrum.png"),
                                    QStringLiteral("PNG (*.png);;すべてのファイル (*)"));
     if (path.isEmpty())

@@ -1,4 +1,5 @@
 #include "form9.h"
+#include "controlcaption.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -33,7 +34,7 @@ Form9::Form9(MainWindowModel& model)
       model_(model)
 {
     setObjectName(QStringLiteral("Form9"));
-    setWindowTitle(QStringLiteral("  実測照射線量入力"));
+    setWindowTitle(CaptionOf("Form9"));
     // The listed outer size 6150 x 6525 twips is given to the client area, as for the main
     // window, so that no window frame can cut off the buttons at the bottom.
     setFixedSize(TwipsToPixels(6150), TwipsToPixels(6525));
@@ -48,16 +49,16 @@ Form9::Form9(MainWindowModel& model)
     Shape1->setObjectName(QStringLiteral("Shape1"));
     Shape1->setGeometry(TwipsRect(1200, 3720, 3615, 1335));
 
-    Label1 = MakeLabel(this, "Label1", QStringLiteral("焦点から１ｍの距離の実測線量"),
+    Label1 = MakeLabel(this, "Label1", CaptionOf("Form9.Label1"),
                        TwipsPoint(840, 240), m1575, kBlue, LabelBackground::Transparent);
 
-    Frame1 = MakeFrame(this, "Frame1", QStringLiteral("入力単位"), TwipsRect(1200, 840, 3615, 2055),
+    Frame1 = MakeFrame(this, "Frame1", CaptionOf("Form9.Frame1"), TwipsRect(1200, 840, 3615, 2055),
                        m1425, kBlue);
-    Option1 = MakeOption(Frame1, "Option1", QStringLiteral("照射線量 [ C/kg ]"),
+    Option1 = MakeOption(Frame1, "Option1", CaptionOf("Form9.Option1"),
                          TwipsRect(480, 450, 2655, 480), m1425, kBlack);
-    Option2 = MakeOption(Frame1, "Option2", QStringLiteral("照射線量   [ R ]"),
+    Option2 = MakeOption(Frame1, "Option2", CaptionOf("Form9.Option2"),
                          TwipsRect(480, 960, 2655, 330), m1425, kBlack);
-    Option3 = MakeOption(Frame1, "Option3", QStringLiteral("空気カーマ [ Gy ]"),
+    Option3 = MakeOption(Frame1, "Option3", CaptionOf("Form9.Option3"),
                          TwipsRect(480, 1440, 2655, 330), m1425, kBlack);
     Option1->setChecked(true);
 

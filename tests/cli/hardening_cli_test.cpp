@@ -82,6 +82,19 @@ CalcRun Calc(const Scratch& s, const std::vector<std::string>& args, const std::
     return r;
 }
 
+// The address sanitizer reserves terabytes of address space, so no limit can be put on it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 bool Has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 
 JsonValue ReadOne(const std::string& out)
@@ -365,8 +378,9 @@ TEST(Reads, AFailedReadIsNotTheEndOfTheFile)
     EXPECT_TRUE(Has(mem.err, "Input/output error")) << mem.err;
     EXPECT_FALSE(Has(mem.err, "見出しの行がありません")) << mem.err;
 
-    // An endless row is refused at its limit, with a message, not an abort.
-    const CalcRun zero = Calc(s, {"--batch", "/dev/zero"}, "", "ulimit -v 1000000; ");
+    // An endless row is refused at its limit, with a message, not an abort; in 1 GB of address
+    // space where a limit can be set.
+    const CalcRun zero = Calc(s, {"--batch", "/dev/zero"}, "", kSanitized ? "" : "ulimit -v 1000000; ");
     EXPECT_EQ(zero.status, 2) << zero.err;
     EXPECT_TRUE(Has(zero.err, "長すぎます")) << zero.err;
 }
@@ -380,21 +394,8 @@ TEST(Reads, ABatchWithUnitButNoMeasuredColumnRuns)
     EXPECT_TRUE(Has(r.out, "\r\n1,80,")) << r.out;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 TEST(Reads, ABatchLargerThanTheMemoryItMayUseIsComputedRowByRow)
 {
-    // The address sanitizer reserves terabytes of address space, so no limit can be put on it.
     if (kSanitized)
         GTEST_SKIP() << "a limit on address space does not apply under the address sanitizer";
     const Scratch s;

@@ -245,9 +245,15 @@
             this.wire();
             for (const [name, text] of Object.entries(core.toolTips()))
                 controlElement(name).title = text;
-            // An option's caption is the text of its label after the button.
-            for (const [name, text] of Object.entries(core.layoutCaptions())) {
-                const e = $(name);
+            // The captions are the module's: a frame's, a dialog's or a row's goes to its caption
+            // element, an option's is the text of its label after the button. Some name no
+            // control of the page (a file dialog's title, a heading).
+            this.captions = core.layoutCaptions();
+            for (const [name, text] of Object.entries(this.captions)) {
+                const id = name.replace('.', '-');
+                const e = $(id + '-Caption') || $(id);
+                if (!e)
+                    continue;
                 if (e instanceof HTMLInputElement)
                     e.parentElement.append(text);
                 else
@@ -534,7 +540,7 @@
             const d = this.core.entranceDoseOfChart(entries);
             if (!d)
                 return;
-            $('EntranceDose-Conditions').textContent = '計算条件\n' + d.conditions;
+            $('EntranceDose-Conditions').textContent = this.captions['Conditions.Heading'] + '\n' + d.conditions;
             const values = new Map(d.rows.map((r) => [r.key, r.value]));
             for (const f of this.patientFields.figures)
                 $('EntranceDose-Value-' + f.key).textContent = values.has(f.key) ? values.get(f.key) : '—';

@@ -127,7 +127,7 @@
         return m ? [m[3], m[2], m[1]] : [field.value, '', ''];
     }
 
-    // Drops the number that leads a coded choice: "3 単相全波" -> "単相全波".
+    // Drops the number that leads a coded choice: "3 <name>" -> "<name>".
     function choiceText(value) {
         return value.replace(/^\d+ /, '');
     }
@@ -172,7 +172,7 @@
                     [tr.cells[0].textContent, ok.quality[k] + (tr.cells[2].textContent ? ' ' + tr.cells[2].textContent : '')]);
                 quality.appendChild(table(rows, 'quality'));
             } else {
-                quality.appendChild(element('p', '', 'このスペクトルからは線質を求められません。'));
+                quality.appendChild(element('p', '', page.captions['BeamQuality.None']));
             }
 
             const results = section(sheet, $('Label23').textContent.trim());
@@ -193,7 +193,7 @@
             const chart = element('img', 'chart');
             chart.alt = $('Picture3').getAttribute('aria-label');
             chart.src = $('Picture3').toDataURL('image/png');
-            section(sheet, 'スペクトル').appendChild(chart);
+            section(sheet, page.captions.Spectrum).appendChild(chart);
         }
 
         const files = kKinds.map((k) => {

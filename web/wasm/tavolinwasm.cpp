@@ -284,7 +284,8 @@ TAVOLIN_EXPORT(tavolin_chart_geometry) const char* tavolin_chart_geometry()
 }
 
 // The captions the layout table gives the page's controls, by designer name: each input row's
-// caption and unit label (from the input table) and the options' captions.
+// caption and unit label (from the input table), the options' captions, the other controls'
+// fixed captions and the beam-quality rows' captions (from the figure table).
 TAVOLIN_EXPORT(tavolin_layout_captions) const char* tavolin_layout_captions()
 {
     std::string j = "{";
@@ -292,8 +293,14 @@ TAVOLIN_EXPORT(tavolin_layout_captions) const char* tavolin_layout_captions()
         j += Json(row.captionName) + ":" + Json(Field(row.box).caption) + "," + Json(row.unitName) + ":" +
              Json(Field(row.box).unit) + ",";
     for (const OptionCaption& o : kOptionCaptions)
-        j += Json(o.name) + ":" + Json(o.caption) + (&o == &kOptionCaptions.back() ? "" : ",");
-    return Return(j + "}");
+        j += Json(o.name) + ":" + Json(o.caption) + ",";
+    for (const ControlCaption& c : kControlCaptions)
+        j += Json(c.name) + ":" + Json(c.caption) + ",";
+    // The beam-quality rows, by the names of their value cells.
+    for (const auto& [name, figure] : kBeamQualityRows)
+        j += Json(name) + ":" + Json(CaptionWithSymbol(FigureOf(figure))) + ",";
+    j.back() = '}';
+    return Return(std::move(j));
 }
 
 // The tool tips that never change, by their controls' designer names.
