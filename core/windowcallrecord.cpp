@@ -33,14 +33,32 @@ void WindowCallRecord::ShowWarning(std::string_view message)
         inner_->ShowWarning(message);
 }
 
-void WindowCallRecord::PlotSpectrum(const Grid& spectrum, double peak)
+namespace {
+
+std::string PlotLine(std::string_view verb, const Grid& spectrum, double peak)
 {
     char hash[17];
-    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Hash(spectrum)));
-    log_.push_back("plot " + HexFloat(peak) + " " + hash);
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(WindowCallRecord::Hash(spectrum)));
+    return std::string(verb) + " " + WindowCallRecord::HexFloat(peak) + " " + hash;
+}
+
+}  // namespace
+
+void WindowCallRecord::PlotSpectrum(const Grid& spectrum, double peak)
+{
+    log_.push_back(PlotLine("plot", spectrum, peak));
     plots_.push_back({spectrum, peak});
     if (inner_)
         inner_->PlotSpectrum(spectrum, peak);
+}
+
+// A spectrum read from a file, drawn over the chart in the imported colour.
+void WindowCallRecord::PlotImportedSpectrum(const Grid& spectrum, double peak)
+{
+    log_.push_back(PlotLine("plotimported", spectrum, peak));
+    plots_.push_back({spectrum, peak});
+    if (inner_)
+        inner_->PlotImportedSpectrum(spectrum, peak);
 }
 
 void WindowCallRecord::DoEvents()

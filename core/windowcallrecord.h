@@ -27,6 +27,7 @@ public:
     void SetText(TextBox box, std::string_view text) override;
     void ShowWarning(std::string_view message) override;
     void PlotSpectrum(const Grid& spectrum, double peak) override;
+    void PlotImportedSpectrum(const Grid& spectrum, double peak) override;
     void DoEvents() override;
     void SetResult(ResultLabel label, std::string_view text) override;
     void DrawChartFrame() override;
@@ -43,7 +44,8 @@ public:
 
     // The lines written since the last call, which are then forgotten with the spectra plotted.
     std::vector<std::string> TakeLog();
-    // The spectra of the "plot" lines not yet taken, in their order, with their peaks.
+    // The spectra of the "plot" and "plotimported" lines not yet taken, in their order, with
+    // their peaks.
     struct Plot {
         Grid spectrum;
         double peak;

@@ -202,6 +202,23 @@
         beamQuality() {
             return this.json(this.x.tavolin_beam_quality());
         }
+
+        // The formats the spectrum can be written in: [{key, name, extension}].
+        spectrumFormats() {
+            return this.json(this.x.tavolin_spectrum_formats());
+        }
+
+        // The spectrum on the chart in the format of `key`, or null while the chart menu is
+        // disabled or for an unknown key.
+        spectrumExport(key) {
+            const text = this.withBytes([key], ([p], [n]) => this.text(this.x.tavolin_spectrum_export(p, n)));
+            return text === '' ? null : text;
+        }
+
+        // A spectrum file's bytes and name drawn over the chart: {calls, view} as beamQuality.
+        importSpectrum(bytes, name) {
+            return this.load('tavolin_import_spectrum', bytes, name);
+        }
     }
 
     function stubImports(module) {

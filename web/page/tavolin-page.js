@@ -61,12 +61,13 @@
             this.render();
         }
 
-        plot(spectrum, peak) {
+        // `imported` for a spectrum read from a file, drawn in the program's imported colour.
+        plot(spectrum, peak, imported) {
             // The core refuses a spectrum without a positive finite peak; such a curve would have
             // no scale, so nothing is drawn.
             if (!(peak > 0) || !Number.isFinite(peak))
                 return;
-            this.curves.push({ spectrum, peak });
+            this.curves.push({ spectrum, peak, imported: Boolean(imported) });
             this.paintCurve(this.curves[this.curves.length - 1]);
         }
 
@@ -120,14 +121,14 @@
 
         // The steps of the program's geometry from the starting point at the bottom left; the
         // frame is drawn again last so that the curve does not cover it.
-        paintCurve({ spectrum, peak }) {
+        paintCurve({ spectrum, peak, imported }) {
             const c = this.context;
             const g = this.g;
             const w = this.lineWidth(g.curvePen);
             const half = g.binWidth / 2;
             c.fillStyle = g.frameColour;
             c.fillRect(this.x(g.left, w) - w / 2, this.y(g.bottom, w) - w / 2, w, w);
-            c.strokeStyle = g.curveColour;
+            c.strokeStyle = imported ? g.importedCurveColour : g.curveColour;
             c.lineWidth = w;
             c.beginPath();
             c.moveTo(this.x(g.left, w), this.y(g.bottom, w));
@@ -290,9 +291,9 @@
                         return showWarning(unescaped(rest)).then(() => run(k + 1));
                     if (verb === 'copy') {
                         this.copyText(unescaped(rest));
-                    } else if (verb === 'plot') {
+                    } else if (verb === 'plot' || verb === 'plotimported') {
                         const p = this.core.plot(plotted++);
-                        this.chart.plot(p.spectrum, p.peak);
+                        this.chart.plot(p.spectrum, p.peak, verb === 'plotimported');
                     } else {
                         const second = rest.indexOf(' ');
                         this.draw(verb, second < 0 ? rest : rest.slice(0, second), second < 0 ? '' : unescaped(rest.slice(second + 1)));
@@ -484,15 +485,20 @@
         showBeamQuality() {
             return this.act(() => {
                 const r = this.core.beamQuality();
-                if (r.view) {
-                    for (const [id, text] of Object.entries(r.view))
-                        $(id).textContent = text;
-                    for (const id of ['ConditionsText', 'DataFilesText'])
-                        $(id).hidden = !r.view[id];
-                    $('BeamQuality').showModal();
-                }
+                this.showBeamQualityView(r.view);
                 return r;
             });
+        }
+
+        // The beam-quality dialog with a view's texts by their ids; nothing for none.
+        showBeamQualityView(view) {
+            if (!view)
+                return;
+            for (const [id, text] of Object.entries(view))
+                $(id).textContent = text;
+            for (const id of ['ConditionsText', 'DataFilesText'])
+                $(id).hidden = !view[id];
+            $('BeamQuality').showModal();
         }
 
         // The entrance dose of the spectrum on the chart: the dialog's boxes are made once from the

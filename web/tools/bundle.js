@@ -24,7 +24,7 @@ function writeFile(target, text) {
 fs.mkdirSync(outDir, { recursive: true });
 writeFile(path.join(outDir, 'tavolin-fallback.js'), classicScript(fs.readFileSync(wasm2jsOutput, 'utf8')));
 for (const name of ['index.html', 'tavolin.css', 'tavolin-views.css', 'tavolin-core.js', 'tavolin-loader.js', 'tavolin-page.js',
-    'tavolin-fit.js', 'tavolin-print.js', 'tavolin-storage.js', 'tavolin-room.js', 'tavolin-offline.js', 'tavolin.webmanifest'])
+    'tavolin-fit.js', 'tavolin-print.js', 'tavolin-storage.js', 'tavolin-room.js', 'tavolin-spectrum.js', 'tavolin-offline.js', 'tavolin.webmanifest'])
     fs.copyFileSync(path.join(pageDir, name), path.join(outDir, name));
 fs.copyFileSync(path.join(iconDir, 'picture1.svg'), path.join(outDir, 'picture1.svg'));
 fs.copyFileSync(path.join(iconDir, 'tavolin-32.png'), path.join(outDir, 'tavolin-32.png'));

@@ -30,6 +30,7 @@
 #include "module1.h"
 #include "resultformat.h"
 #include "sha256.h"
+#include "spectrumexport.h"
 #include "textnumber.h"
 #include "tooltips.h"
 #include "version.h"
@@ -158,8 +159,9 @@ TAVOLIN_EXPORT(tavolin_start)
 const char* tavolin_start(const char* attenuation, std::size_t attenuationSize, const char* output,
                           std::size_t outputSize, const char* outputName, std::size_t outputNameSize, int shipped)
 {
+    // The digests of the tables loaded, for the header of an exported spectrum.
     inUse = {std::string(View(attenuation, attenuationSize)), std::string(View(output, outputSize)),
-             std::string(View(outputName, outputNameSize)), shipped != 0};
+             std::string(View(outputName, outputNameSize)), shipped != 0, origins[0].sha256, origins[1].sha256};
     window.TakeLog();
     model.Build(MainWindowModel::ChartMenu::ButtonsBelow);
     model.Start(inUse);
@@ -179,6 +181,7 @@ const char* tavolin_data_file(int kind, const char* text, std::size_t size, cons
         window.ShowWarning(error->Message());
     } else {
         (kind == 1 ? inUse.output : inUse.attenuation) = std::string(View(inUseText, inUseSize));
+        (kind == 1 ? inUse.outputSha256 : inUse.attenuationSha256) = origins[kind == 1].sha256;
         if (kind == 1) {
             inUse.outputName = std::string(View(name, nameSize));
             inUse.outputShipped = shipped != 0;
@@ -237,24 +240,52 @@ TAVOLIN_EXPORT(tavolin_spectrum_csv) const char* tavolin_spectrum_csv()
     return Return(model.SpectrumCsvFile().value_or(std::string()));
 }
 
-// The chart menu's beam quality: {"calls", "view"}, the view null (after the warning in the
-// calls) when the spectrum gives none, else the dialog's texts by their designer names.
+// A beam-quality view as the dialog shows it: ",\"view\":" and null (after the warning in the
+// calls) when there is none, else the dialog's texts by their designer names.
+std::string ViewJson(const std::optional<BeamQualityView>& v)
+{
+    std::string j = ",\"view\":";
+    if (!v)
+        return j + "null";
+    const auto texts = BeamQualityTexts(v->quality);
+    const std::array<const char*, 5> names{"Hvl1Value", "Hvl2Value", "HomogeneityValue", "MeanEnergyValue",
+                                           "EffectiveEnergyValue"};
+    j += "{";
+    for (std::size_t k = 0; k < names.size(); ++k)
+        j += std::string("\"") + names[k] + "\":" + Json(texts[k]) + ",";
+    return j + "\"ConditionsText\":" + Json(v->ConditionsText()) + ",\"DataFilesText\":" + Json(v->DataFilesText()) +
+           "}";
+}
+
+// The chart menu's beam quality: {"calls", "view"} as ViewJson gives the view.
 TAVOLIN_EXPORT(tavolin_beam_quality) const char* tavolin_beam_quality()
 {
-    const std::optional<BeamQualityView> v = model.BeamQualityOfChart();
-    std::string j = ",\"view\":";
-    if (!v) {
-        j += "null";
-    } else {
-        const auto texts = BeamQualityTexts(v->quality);
-        const std::array<const char*, 5> names{"Hvl1Value", "Hvl2Value", "HomogeneityValue", "MeanEnergyValue",
-                                               "EffectiveEnergyValue"};
-        j += "{";
-        for (std::size_t k = 0; k < names.size(); ++k)
-            j += std::string("\"") + names[k] + "\":" + Json(texts[k]) + ",";
-        j += "\"ConditionsText\":" + Json(v->ConditionsText()) + ",\"DataFilesText\":" + Json(v->DataFilesText()) + "}";
-    }
-    return CallsResult(j);
+    return CallsResult(ViewJson(model.BeamQualityOfChart()));
+}
+
+// The formats "スペクトルを書き出す…" offers, in the save dialog's order: [{key, name, extension}].
+TAVOLIN_EXPORT(tavolin_spectrum_formats) const char* tavolin_spectrum_formats()
+{
+    std::string j = "[";
+    for (const SpectrumFormat& f : kSpectrumFormats)
+        j += std::string(&f == kSpectrumFormats.data() ? "" : ",") + "{\"key\":" + Json(f.key) +
+             ",\"name\":" + Json(f.name) + ",\"extension\":" + Json(f.extension) + "}";
+    return Return(j + "]");
+}
+
+// "スペクトルを書き出す…": the spectrum on the chart in the format of `key`, as tavolin-calc
+// --export writes it; the empty text while the chart menu is disabled or for an unknown key.
+TAVOLIN_EXPORT(tavolin_spectrum_export) const char* tavolin_spectrum_export(const char* key, std::size_t size)
+{
+    return Return(model.SpectrumExportFile(View(key, size)).value_or(std::string()));
+}
+
+// "スペクトルを読み込んで重ねる…": a spectrum file's text and name; {"calls", "view"}, the calls
+// drawing it over the chart ("plotimported") and the view of its beam quality as ViewJson gives it.
+TAVOLIN_EXPORT(tavolin_import_spectrum)
+const char* tavolin_import_spectrum(const char* text, std::size_t textSize, const char* name, std::size_t nameSize)
+{
+    return CallsResult(ViewJson(model.ImportSpectrum(View(text, textSize), View(name, nameSize))));
 }
 
 // The chart's geometry and colours (chartgeometry.h), for the page to draw with: user
@@ -279,7 +310,8 @@ TAVOLIN_EXPORT(tavolin_chart_geometry) const char* tavolin_chart_geometry()
          ",\"gridPen\":" + std::to_string(kChartGridPen) + ",\"framePen\":" + std::to_string(kChartFramePen) +
          ",\"curvePen\":" + std::to_string(kChartCurvePen) + ",\"background\":" + colour(kChartBackground) +
          ",\"gridColour\":" + colour(kChartGridColour) + ",\"frameColour\":" + colour(kChartFrameColour) +
-         ",\"curveColour\":" + colour(kChartCurveColour) + "}";
+         ",\"curveColour\":" + colour(kChartCurveColour) +
+         ",\"importedCurveColour\":" + colour(kChartImportedCurveColour) + "}";
     return Return(std::move(j));
 }
 

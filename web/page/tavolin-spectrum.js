@@ -1,0 +1,97 @@
+// The chart menu's spectrum export and import, beside the CSV save: "スペクトルを書き出す…" saves
+// the spectrum on the chart in a format the module lists, as the module's exporter writes it
+// (tavolin-calc --export), under the format's extension; "スペクトルを読み込んで重ねる…" hands a
+// file to the module, replays what it makes the window do (the curve over the chart in the
+// imported colour, or a warning) and shows the file's beam quality. The export follows the CSV
+// save's enabled state, as the desktop window's menu entry does.
+(function () {
+    'use strict';
+
+    const $ = (id) => document.getElementById(id);
+
+    function download(name, text) {
+        const a = document.createElement('a');
+        a.href = URL.createObjectURL(new Blob([text], { type: 'text/plain;charset=utf-8' }));
+        a.download = name;
+        document.body.appendChild(a);
+        a.click();
+        a.remove();
+        setTimeout(() => URL.revokeObjectURL(a.href), 1000);
+    }
+
+    function exportSpectrum(page) {
+        const select = $('SpectrumFormat');
+        const format = page.core.spectrumFormats()[select.selectedIndex];
+        const text = format && page.core.spectrumExport(format.key);
+        if (text)
+            download('spectrum.' + format.extension, text);
+    }
+
+    async function importSpectrum(page, file) {
+        const bytes = new Uint8Array(await file.arrayBuffer());
+        let view = null;
+        await page.act(() => {
+            const r = page.core.importSpectrum(bytes, file.name);
+            view = r.view;
+            return r;
+        });
+        page.showBeamQualityView(view);
+    }
+
+    function build(page) {
+        const save = $('SaveCsv');
+        const select = document.createElement('select');
+        select.id = 'SpectrumFormat';
+        select.setAttribute('aria-label', '書き出す形式');
+        for (const f of page.core.spectrumFormats()) {
+            const option = document.createElement('option');
+            option.value = f.key;
+            option.textContent = f.name + ' (*.' + f.extension + ')';
+            select.appendChild(option);
+        }
+        const exportButton = document.createElement('button');
+        exportButton.id = 'ExportSpectrum';
+        exportButton.type = 'button';
+        exportButton.textContent = 'スペクトルを書き出す…';
+        exportButton.addEventListener('click', () => exportSpectrum(page));
+        const follow = () => { exportButton.disabled = save.disabled; select.disabled = save.disabled; };
+        new MutationObserver(follow).observe(save, { attributes: true, attributeFilter: ['disabled'] });
+        follow();
+
+        const input = document.createElement('input');
+        input.id = 'ImportSpectrum-File';
+        input.type = 'file';
+        input.accept = '.csv,.txt,.dat,.spk,text/plain';
+        input.hidden = true;
+        input.addEventListener('change', () => {
+            const file = input.files[0];
+            input.value = '';
+            if (file)
+                importSpectrum(page, file);
+        });
+        const importButton = document.createElement('button');
+        importButton.id = 'ImportSpectrum';
+        importButton.type = 'button';
+        importButton.textContent = 'スペクトルを読み込んで重ねる…';
+        importButton.addEventListener('click', () => input.click());
+        save.after(select, exportButton, importButton, input);
+    }
+
+    // The page is made once the module is ready.
+    function start() {
+        if (window.TavolinPage)
+            build(window.TavolinPage);
+        else
+            new MutationObserver((_, observer) => {
+                if (document.documentElement.dataset.ready !== 'true')
+                    return;
+                observer.disconnect();
+                build(window.TavolinPage);
+            }).observe(document.documentElement, { attributes: true, attributeFilter: ['data-ready'] });
+    }
+
+    if (document.readyState === 'loading')
+        document.addEventListener('DOMContentLoaded', start);
+    else
+        start();
+})();
