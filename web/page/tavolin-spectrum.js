@@ -8,6 +8,8 @@
     'use strict';
 
     const $ = (id) => document.getElementById(id);
+    // The menu entries' captions are the core's; an entry that opens a file dialog ends in it.
+    const kEllipsis = '…';
 
     function download(name, text) {
         const a = document.createElement('a');
@@ -52,7 +54,7 @@
         const exportButton = document.createElement('button');
         exportButton.id = 'ExportSpectrum';
         exportButton.type = 'button';
-        exportButton.textContent = 'スペクトルを書き出す…';
+        exportButton.textContent = page.captions.ExportSpectrum + kEllipsis;
         exportButton.addEventListener('click', () => exportSpectrum(page));
         const follow = () => { exportButton.disabled = save.disabled; select.disabled = save.disabled; };
         new MutationObserver(follow).observe(save, { attributes: true, attributeFilter: ['disabled'] });
@@ -72,7 +74,7 @@
         const importButton = document.createElement('button');
         importButton.id = 'ImportSpectrum';
         importButton.type = 'button';
-        importButton.textContent = 'スペクトルを読み込んで重ねる…';
+        importButton.textContent = page.captions.ImportSpectrum + kEllipsis;
         importButton.addEventListener('click', () => input.click());
         save.after(select, exportButton, importButton, input);
     }
