@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QShortcut>
 
 #include "fonts.h"
 #include "mainwindowmodel.h"
@@ -97,6 +98,10 @@ Form9::Form9(MainWindowModel& model)
     connect(Text1, &QLineEdit::returnPressed, this, [this] { Command1->setFocus(Qt::TabFocusReason); });
     connect(Command1, &QAbstractButton::clicked, this, [this] { model_.DialogOk(Text1->text().toStdString()); });
     connect(Command2, &QAbstractButton::clicked, this, [this] { model_.DialogCancel(); });
+    // Escape anywhere in the dialog is Cancel, as in any dialog of the system.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { model_.DialogCancel(); });
 
     // A dialog of the main window's: the taskbar lists only the main window.
     new WindowPlacement(this, WindowPlacement::Taskbar::Skipped);

@@ -166,14 +166,15 @@ private Q_SLOTS:
 
     void cancelAndCloseFallBack_data()
     {
-        QTest::addColumn<bool>("byWindowSystem");
-        QTest::newRow("Cancel") << false;
-        QTest::newRow("closed") << true;
+        QTest::addColumn<int>("how");  // 0 Cancel, 1 closed by the window system, 2 Escape
+        QTest::newRow("Cancel") << 0;
+        QTest::newRow("closed") << 1;
+        QTest::newRow("Escape") << 2;
     }
 
     void cancelAndCloseFallBack()
     {
-        QFETCH(bool, byWindowSystem);
+        QFETCH(int, how);
         LoadedForm lf;
         Form2& f = *lf.form;
         f.show();
@@ -181,8 +182,10 @@ private Q_SLOTS:
         Form9* d = OpenDialog(f);
         QVERIFY(d);
         QTest::keyClicks(d->Text1, QStringLiteral("3"));
-        if (byWindowSystem)
+        if (how == 1)
             QVERIFY(d->close());
+        else if (how == 2)
+            QTest::keyClick(d->Text1, Qt::Key_Escape);
         else
             Click(d->Command2);
         QVERIFY(!d->isVisible());

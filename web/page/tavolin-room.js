@@ -12,9 +12,10 @@
 
     const state = { exams: null, drl: null, table: null, qa: null };
 
-    // The QA comparison's entries: id, caption, default text.
+    // The QA comparison's entries: id, caption, default text (the lists start empty, an example
+    // shown in their place).
     const kQaEntries = [
-        ['Qa-Hvl', '第1半価層の実測（管電圧:mmAl,…）', '80:3.1'],
+        ['Qa-Hvl', '第1半価層の実測（管電圧:mmAl,…）', ''],
         ['Qa-Output', '空気カーマ / mAs の実測（管電圧:µGy/mAs,…）', ''],
         ['Qa-Distance', '出力を測った距離 (cm)', '100'],
         ['Qa-Al', '総濾過 (mmAl)', '2.5'],
@@ -177,6 +178,10 @@
             const box = element('input', id, undefined);
             box.type = 'text';
             box.value = text;
+            if (id === 'Qa-Hvl')
+                box.placeholder = '例 80:3.1,100:3.9';
+            else if (id === 'Qa-Output')
+                box.placeholder = '例 80:98.7,100:151';
             box.size = 30;
             row.insertCell().appendChild(box);
         }
@@ -223,7 +228,7 @@
         const frame = element('iframe', 'Room-Report', undefined);
         frame.title = '入射表面線量 検査一覧';
         frame.style.width = '100%';
-        frame.style.height = '28em';
+        frame.style.height = '40em';
         frame.style.border = '1px solid #999';
         frame.hidden = true;
         section.appendChild(frame);
