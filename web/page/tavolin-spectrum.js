@@ -1,6 +1,6 @@
-// The chart menu's spectrum export and import, beside the CSV save: the export entry saves
+// The chart menu's spectrum export and import, beside the CSV save: "スペクトルを書き出す…" saves
 // the spectrum on the chart in a format the module lists, as the module's exporter writes it
-// (tavolin-calc --export), under the format's extension; the import entry hands a
+// (tavolin-calc --export), under the format's extension; "スペクトルを読み込んで重ねる…" hands a
 // file to the module, replays what it makes the window do (the curve over the chart in the
 // imported colour, or a warning) and shows the file's beam quality. The export follows the CSV
 // save's enabled state, as the desktop window's menu entry does.
@@ -8,6 +8,8 @@
     'use strict';
 
     const $ = (id) => document.getElementById(id);
+    // The menu entries' captions are the core's; an entry that opens a file dialog ends in it.
+    const kEllipsis = '…';
 
     function download(name, text) {
         const a = document.createElement('a');
@@ -52,7 +54,7 @@
         const exportButton = document.createElement('button');
         exportButton.id = 'ExportSpectrum';
         exportButton.type = 'button';
-        exportButton.textContent = page.captions.ExportSpectrum + '…';
+        exportButton.textContent = page.captions.ExportSpectrum + kEllipsis;
         exportButton.addEventListener('click', () => exportSpectrum(page));
         const follow = () => { exportButton.disabled = save.disabled; select.disabled = save.disabled; };
         new MutationObserver(follow).observe(save, { attributes: true, attributeFilter: ['disabled'] });
@@ -72,7 +74,7 @@
         const importButton = document.createElement('button');
         importButton.id = 'ImportSpectrum';
         importButton.type = 'button';
-        importButton.textContent = page.captions.ImportSpectrum + '…';
+        importButton.textContent = page.captions.ImportSpectrum + kEllipsis;
         importButton.addEventListener('click', () => input.click());
         save.after(select, exportButton, importButton, input);
     }

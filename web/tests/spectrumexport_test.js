@@ -56,6 +56,8 @@ function same(checks, what, got, expected) {
     try {
         const { page, errors } = await openPage(await browser.newPage(), webDir);
         checks.equal('export disabled before an OK', await page.isDisabled('#ExportSpectrum'), true);
+        checks.equal('export caption', await page.textContent('#ExportSpectrum'), 'スペクトルを書き出す…');
+        checks.equal('import caption', await page.textContent('#ImportSpectrum'), 'スペクトルを読み込んで重ねる…');
         const options = await page.$$eval('#SpectrumFormat option', (os) => os.map((o) => o.value));
         checks.equal('formats offered', options, ['egsnrc', 'mcnp', 'mcnp-lines', 'geant4-user', 'geant4-arb', 'gate',
             'gate-spectrum', 'gate10', 'penelope', 'peneasy', 'topas', 'spekpy']);
