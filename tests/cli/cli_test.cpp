@@ -14,33 +14,16 @@
 
 #include <gtest/gtest.h>
 
+#include "commandrun.h"
 #include "jsonvalue.h"
 #include "strictcsv.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct CalcRun {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string Slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string Quote(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using tavolin::CalcRun;
+using tavolin::Quote;
+using tavolin::Slurp;
 
 // Runs tavolin-calc with the shipped data unless the arguments name a data directory.
 CalcRun Calc(const std::vector<std::string>& args, bool withData = true)

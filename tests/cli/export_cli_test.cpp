@@ -13,6 +13,7 @@
 
 #include "calculation.h"
 #include "datalocation.h"
+#include "commandrun.h"
 #include "jsonvalue.h"
 #include "spectrumexport.h"
 
@@ -21,27 +22,6 @@ using namespace tavolin;
 namespace {
 
 namespace fs = std::filesystem;
-
-struct CalcRun {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string Slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string Quote(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 // tavolin-calc in a scratch directory of this process, removed after each test.
 class ExportCommand : public ::testing::Test {

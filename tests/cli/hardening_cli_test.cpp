@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "calcoptions.h"
+#include "commandrun.h"
 #include "jsonvalue.h"
 #include "strictcsv.h"
 
@@ -22,20 +23,6 @@ namespace {
 
 using namespace tavolin;
 namespace fs = std::filesystem;
-
-struct CalcRun {
-    int status = -1;
-    std::string out, err;
-};
-
-// A shell quoting of one word.
-std::string Quoted(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 class Scratch {
 public:
@@ -56,25 +43,17 @@ private:
     fs::path dir_;
 };
 
-std::string Slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // Runs tavolin-calc with `args` through the shell, its standard output sent as `redirect` says
 // (empty: captured).
 CalcRun Calc(const Scratch& s, const std::vector<std::string>& args, const std::string& redirect = "",
          const std::string& before = "")
 {
-    std::string cmd = before + Quoted(TAVOLIN_CALC) + " --data-dir " + Quoted(TAVOLIN_DATA_DIR);
+    std::string cmd = before + Quote(TAVOLIN_CALC) + " --data-dir " + Quote(TAVOLIN_DATA_DIR);
     for (const std::string& a : args)
-        cmd += " " + Quoted(a);
+        cmd += " " + Quote(a);
     const fs::path out = s / "out", err = s / "err";
-    cmd += (redirect.empty() ? " >" + Quoted(out.string()) : " " + redirect) + " 2>" + Quoted(err.string());
-    const int raw = std::system(("sh -c " + Quoted(cmd)).c_str());
+    cmd += (redirect.empty() ? " >" + Quote(out.string()) : " " + redirect) + " 2>" + Quote(err.string());
+    const int raw = std::system(("sh -c " + Quote(cmd)).c_str());
     CalcRun r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.out = redirect.empty() ? Slurp(out) : "";
@@ -290,11 +269,11 @@ TEST(Writes, AFailedWriteIsSaidAndGivesStatusFour)
         const std::string statusFile = (s / "status").string();
         CalcRun r;
         if (c.redirect.rfind("|", 0) == 0) {
-            std::string cmd = "{ " + Quoted(TAVOLIN_CALC) + " --data-dir " + Quoted(TAVOLIN_DATA_DIR);
+            std::string cmd = "{ " + Quote(TAVOLIN_CALC) + " --data-dir " + Quote(TAVOLIN_DATA_DIR);
             for (const std::string& a : c.args)
-                cmd += " " + Quoted(a);
-            cmd += " 2>" + Quoted((s / "err").string()) + "; echo $? > " + Quoted(statusFile) + "; } " + c.redirect;
-            std::system(("sh -c " + Quoted(cmd)).c_str());
+                cmd += " " + Quote(a);
+            cmd += " 2>" + Quote((s / "err").string()) + "; echo $? > " + Quote(statusFile) + "; } " + c.redirect;
+            std::system(("sh -c " + Quote(cmd)).c_str());
             r.status = std::atoi(Slurp(statusFile).c_str());
             r.err = Slurp(s / "err");
         } else {
@@ -411,10 +390,10 @@ TEST(Reads, ABatchLargerThanTheMemoryItMayUseIsComputedRowByRow)
             out << blank << row;
     }
     ASSERT_GT(fs::file_size(big), 200'000'000u);
-    const std::string cmd = "ulimit -v 250000; { " + Quoted(TAVOLIN_CALC) + " --data-dir " + Quoted(TAVOLIN_DATA_DIR) +
-                            " --batch " + Quoted(big.string()) + " 2>" + Quoted((s / "err").string()) + "; echo $? >" +
-                            Quoted((s / "status").string()) + "; } | cut -c1-3 >" + Quoted((s / "heads").string());
-    std::system(("sh -c " + Quoted(cmd)).c_str());
+    const std::string cmd = "ulimit -v 250000; { " + Quote(TAVOLIN_CALC) + " --data-dir " + Quote(TAVOLIN_DATA_DIR) +
+                            " --batch " + Quote(big.string()) + " 2>" + Quote((s / "err").string()) + "; echo $? >" +
+                            Quote((s / "status").string()) + "; } | cut -c1-3 >" + Quote((s / "heads").string());
+    std::system(("sh -c " + Quote(cmd)).c_str());
     EXPECT_EQ(Slurp(s / "err"), "");
     EXPECT_EQ(Slurp(s / "status"), "0\n");
     // The header and 48 rows, numbered in order.

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "commandrun.h"
 #include "jsonvalue.h"
 #include "strictcsv.h"
 
@@ -20,27 +21,6 @@ using namespace tavolin;
 namespace {
 
 namespace fs = std::filesystem;
-
-struct CalcRun {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string Slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string Quote(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 // A scratch directory of this process, removed at the end of each test.
 class RoomCommand : public ::testing::Test {
