@@ -46,19 +46,6 @@ namespace {
 
 using namespace tavolin;
 
-std::vector<std::string> Fields(const std::string& line)
-{
-    std::vector<std::string> f;
-    std::size_t start = 0;
-    for (;;) {
-        const auto tab = line.find('\t', start);
-        f.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos)
-            return f;
-        start = tab + 1;
-    }
-}
-
 bool ReadLines(const std::string& path, std::vector<std::string>& lines)
 {
     std::ifstream in(path, std::ios::binary);
@@ -121,7 +108,7 @@ bool RecordModule(const std::string& dataDir, const std::string& casesPath, std:
         ++lineNo;
         if (line.empty() || line[0] == '#')
             continue;
-        const auto f = Fields(line);
+        const auto f = TabFields(line);
         const auto bad = [&](const char* why) {
             std::cerr << casesPath << ':' << lineNo << ": " << why << '\n';
             return false;
@@ -298,7 +285,7 @@ bool RecordCli(const std::string& calc, const std::string& dataDir, const std::s
     for (const std::string& line : lines) {
         if (line.empty() || line[0] == '#')
             continue;
-        auto f = Fields(line);
+        auto f = TabFields(line);
         std::vector<std::string> argv{calc, "--data-dir=" + dataDir};
         argv.insert(argv.end(), f.begin() + 1, f.end());
         std::string out, err;

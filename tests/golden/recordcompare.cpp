@@ -128,4 +128,17 @@ bool LinesMatch(const std::string& recorded, const std::string& now, RecordCompa
     return i == recorded.size() && j == now.size();
 }
 
+std::vector<std::string> TabFields(const std::string& line)
+{
+    std::vector<std::string> f;
+    std::size_t start = 0;
+    for (;;) {
+        const auto tab = line.find('\t', start);
+        f.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos)
+            return f;
+        start = tab + 1;
+    }
+}
+
 }  // namespace tavolin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tavolin {
 
@@ -29,5 +30,9 @@ std::string DescribeComparison(RecordComparison comparison, const std::string& r
 // kCloseTolerance relative, 16-digit hexadecimal digests are skipped, everything else must be
 // the same character for character.
 bool LinesMatch(const std::string& recorded, const std::string& now, RecordComparison comparison);
+
+// The fields of one tab-separated line of a case table or a record; a line without a tab is
+// one field.
+std::vector<std::string> TabFields(const std::string& line);
 
 }  // namespace tavolin

@@ -58,19 +58,6 @@ namespace {
 
 using namespace tavolin;
 
-std::vector<std::string> Fields(const std::string& line)
-{
-    std::vector<std::string> f;
-    std::size_t start = 0;
-    for (;;) {
-        const auto tab = line.find('\t', start);
-        f.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos)
-            return f;
-        start = tab + 1;
-    }
-}
-
 std::string Hex64(std::uint64_t h)
 {
     char buf[17];
@@ -206,7 +193,7 @@ bool Replay(const QString& dataDir, const std::string& actionsPath, std::ostream
         ++lineNo;
         if (line.empty() || line[0] == '#')
             continue;
-        const auto f = Fields(line);
+        const auto f = TabFields(line);
         const auto bad = [&](const std::string& why) {
             std::cerr << actionsPath << ':' << lineNo << ": " << why << '\n';
             return false;
