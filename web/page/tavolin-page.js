@@ -187,7 +187,19 @@
         setTimeout(() => URL.revokeObjectURL(a.href), 1000);
     }
 
-    // A window that can be dragged by its caption bar.
+    // A dialog placed by its top left corner, kept whole inside the browser's window
+    // (tavolin-fit.js); the page's own placing while that script is missing.
+    function placeDialog(dialog, left, top) {
+        if (window.TavolinFit) {
+            window.TavolinFit.place(dialog, left, top);
+            return;
+        }
+        dialog.style.margin = '0';
+        dialog.style.left = Math.max(0, left) + 'px';
+        dialog.style.top = Math.max(0, top) + 'px';
+    }
+
+    // A window that can be dragged by its caption bar, never out of the browser's window.
     function makeDraggable(dialog) {
         const bar = dialog.querySelector('.titlebar');
         // Dragging a window leaves the focus where it was.
@@ -197,11 +209,7 @@
             const dx = e.clientX - box.left;
             const dy = e.clientY - box.top;
             bar.setPointerCapture(e.pointerId);
-            const move = (m) => {
-                dialog.style.margin = '0';
-                dialog.style.left = Math.max(0, m.clientX - dx) + 'px';
-                dialog.style.top = Math.max(0, m.clientY - dy) + 'px';
-            };
+            const move = (m) => placeDialog(dialog, m.clientX - dx, m.clientY - dy);
             const up = () => {
                 bar.removeEventListener('pointermove', move);
                 bar.removeEventListener('pointerup', up);
@@ -352,9 +360,13 @@
                 break;
             }
             case 'showdialog': {
+                // Shown again while open, it comes back whole into the window wherever it
+                // was left (dragged to an edge, the window made smaller since).
                 const form9 = $(name);
                 if (!form9.open)
                     form9.show();
+                if (window.TavolinFit)
+                    window.TavolinFit.fitDialog(form9);
                 $(name + '-Command1').focus();
                 break;
             }
@@ -407,7 +419,17 @@
                 warning.close();
             });
 
-            makeDraggable($('Form9'));
+            const form9 = $('Form9');
+            makeDraggable(form9);
+            // Escape anywhere in the dialog is its Cancel, as in the desktop window; a warning
+            // over it keeps the key for itself.
+            form9.addEventListener('keydown', (e) => {
+                if (e.key !== 'Escape' || e.defaultPrevented || e.isComposing)
+                    return;
+                e.preventDefault();
+                this.click('Form9.Command2');
+            });
+            form9.addEventListener('cancel', (e) => e.preventDefault());
             // Enter in the entry only moves the focus to OK; a second Enter then presses it.
             $('Form9-Text1').addEventListener('keydown', (e) => {
                 if (e.key === 'Enter') {
