@@ -96,13 +96,13 @@ TEST(LayoutTable, EachWindowsRowsAreConsistent)
     }
     for (const InputField& f : kInputFields) {
         int boxes = 0;
-        for (const ControlLayout& c : kForm2Controls)
+        for (const ControlLayout& c : kForm2Layout.controls)
             boxes += c.box == f.box;
         EXPECT_EQ(boxes, 1) << f.key;
     }
     for (const ResultField& r : kResultFields) {
         int boxes = 0;
-        for (const ControlLayout& c : kForm2Controls)
+        for (const ControlLayout& c : kForm2Layout.controls)
             boxes += c.result == r.label;
         EXPECT_EQ(boxes, 1) << r.key;
     }
