@@ -175,6 +175,14 @@ int Run(int argc, char** argv)
                   << Message(MessageCode::MeasuredNotPositive, {QuotedArg("text", *in.measured)}).Japanese() << '\n';
     if (!r.Computed())
         return 3;
+    if (r.entrance) {
+        for (const std::string& w : r.entrance->dose ? r.entrance->dose->warnings : std::vector<std::string>{})
+            std::cerr << "tavolin-calc: 警告: " << w << '\n';
+        if (!r.entrance->dose) {
+            std::cerr << "tavolin-calc: " << r.entrance->refusal << '\n';
+            return 3;
+        }
+    }
 
     if (options.spectrumFile) {
         if (IsDataFileInUse(*options.spectrumFile, data)) {

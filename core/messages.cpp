@@ -87,6 +87,7 @@ const std::vector<MessageText> kMessages{
     {C::RowBadUnit, "row_bad_unit", "{line} 行目: unit は {units} のいずれかです: {text}",
      "line {line}: unit is one of {units}: {text}"},
     {C::ExportFailed, "export_failed", "{reason}", "the spectrum file was not written: {reason}"},
+    {C::EntranceDoseRefused, "entrance_dose_refused", "{reason}", "no entrance dose: {reason}"},
 
     {C::DataFileCannotLoad, "data_file_cannot_load", "データファイル \"{file}\" を読み込めません。",
      "Cannot load the data file \"{file}\"."},

@@ -38,6 +38,8 @@ enum class MessageCode {
     RowBadRectifier,
     RowBadUnit,
     ExportFailed,
+    // Entrance-dose inputs that give no entrance dose (the reason from the dose's calculation).
+    EntranceDoseRefused,
     // Data files: the frame of the message, then what is wrong.
     DataFileCannotLoad,
     DataFilePlaceLine,

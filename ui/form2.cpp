@@ -237,6 +237,8 @@ void Form2::SetRowWidgets(TextBox box, QLabel* caption, QLineEdit* entry, QLabel
     case TextBox::Text6:
         Label1[3] = caption, Text6 = entry, Label16 = unit;
         break;
+    default:
+        break;  // the entrance-dose dialog's inputs have no box here
     }
 }
 
@@ -541,6 +543,8 @@ QLineEdit* Form2::TextBoxWidget(TextBox box) const
         return Text5;
     case TextBox::Text6:
         return Text6;
+    default:
+        break;  // the entrance-dose dialog's inputs have no box here
     }
     return Text1;
 }
