@@ -40,6 +40,9 @@ enum class MessageCode {
     ExportFailed,
     // Entrance-dose inputs that give no entrance dose (the reason from the dose's calculation).
     EntranceDoseRefused,
+    // A file the user asked for that could not be written, and a copy with nothing to copy.
+    FileCannotWrite,
+    NothingToCopy,
     // Data files: the frame of the message, then what is wrong.
     DataFileCannotLoad,
     DataFilePlaceLine,

@@ -246,20 +246,9 @@
             this.wire();
             for (const [name, text] of Object.entries(core.toolTips()))
                 controlElement(name).title = text;
-            // The captions are the module's: a frame's, a dialog's or a row's goes to its caption
-            // element, an option's is the text of its label after the button. Some name no
-            // control of the page (a file dialog's title, a heading).
+            // The controls' captions are in the page's HTML, written from the layout table at
+            // build time; these are for what the page makes itself (a heading, a menu entry).
             this.captions = core.layoutCaptions();
-            for (const [name, text] of Object.entries(this.captions)) {
-                const id = name.replace('.', '-');
-                const e = $(id + '-Caption') || $(id);
-                if (!e)
-                    continue;
-                if (e instanceof HTMLInputElement)
-                    e.parentElement.append(text);
-                else
-                    e.textContent = text;
-            }
             this.setInUse('attenuation', 'Mus2018.dat（同梱）');
             this.setInUse('output', 'default-output.op（同梱）');
             $('DataFile-Shipped').disabled = true;

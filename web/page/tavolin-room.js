@@ -122,7 +122,7 @@
         if (!page)
             return;
         const core = page.core;
-        const checked = document.querySelector('input[name=rectifier]:checked');
+        const checked = document.querySelector('#Frame2 input:checked');
         const rectifier = checked ? checked.value : '1';
         $('Qa-Rectifier').textContent = '整流方式: ' + (checked ? checked.parentElement.textContent.trim() : '') +
             '（主画面の選択）';
