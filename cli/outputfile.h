@@ -15,19 +15,12 @@ namespace tavolin {
 // The exit status of a file that could not be written.
 inline constexpr int kWriteFailedStatus = 4;
 
-// Writes `text` to `path` through a temporary file beside it, flushed to the disk, and a rename,
-// so that a failed write (a full disk, a missing directory) leaves whatever was there before and
-// no temporary file. A file that is there keeps its permissions. A path that names a device or a
-// pipe (/dev/stdout, /dev/full) is written in place, as nothing can be renamed over it. Nothing
-// on success, else the system's reason.
-std::optional<std::string> WriteFileWhole(const std::string& path, const std::string& text);
-
 // Whether `path` names one of the data files in use (the same file, by device and inode, so
 // whatever name reaches it).
 bool IsDataFileInUse(const std::string& path, const FoundDataFiles& data);
 
-// Writes the file of `option` as WriteFileWhole does, unless it is a data file in use. Nothing
-// on success, else the message to give.
+// Writes the file of `option` whole or not at all (WriteWholeFile), unless it is a data file in
+// use. Nothing on success, else the message to give.
 std::optional<Message> WriteOutputFile(std::string_view option, const std::string& path, const std::string& text,
                                        const FoundDataFiles& data);
 

@@ -354,8 +354,9 @@ TEST(UsageErrors, EachIsSaidWholeWithTheWayToTheUsage)
         SCOPED_TRACE(c.args[0] + " " + c.args.back());
         EXPECT_EQ(r.status, 2) << r.err;
         EXPECT_TRUE(Has(r.err, std::string("tavolin-calc: ") + c.says)) << r.err;
-        if (c.help)
+        if (c.help) {
             EXPECT_TRUE(Has(r.err, std::string("\"tavolin-calc ") + c.help + "\" で使い方を表示します。")) << r.err;
+        }
         EXPECT_EQ(r.err.find('{'), std::string::npos) << r.err;
         EXPECT_TRUE(r.out.empty()) << r.out;
     }
@@ -421,6 +422,7 @@ TEST(Writes, EveryNamedFileIsWrittenWholeOrNotAtAll)
             EXPECT_TRUE(Has(r.err, "書けません")) << r.err;
             EXPECT_EQ(Slurp(s / "old1"), std::string(2000, 'o'));
             EXPECT_TRUE(fs::is_directory(s / "taken1"));
+            EXPECT_TRUE(fs::is_character_file("/dev/full"));
             noTemporaryIn(s / ".");
         }
         SCOPED_TRACE(w.name);
