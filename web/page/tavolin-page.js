@@ -202,6 +202,27 @@
         }
     }
 
+    // Writes a file the user picked in the browser's save dialog (the File System Access API).
+    // The browser replaces the file only when the writer closes, so a write that fails leaves
+    // the file as it was.
+    async function writeTo(handle, parts, type) {
+        const blob = parts instanceof Blob ? parts : new Blob(parts, { type });
+        const writable = await handle.createWritable();
+        try {
+            await writable.write(blob);
+        } catch (e) {
+            await writable.abort().catch(() => {});
+            throw e;
+        }
+        await writable.close();
+    }
+
+    // The save dialog's file type: the MIME type without its parameters, the name's extension.
+    function fileTypes(name, type) {
+        const extension = /\.[A-Za-z0-9]{1,15}$/.exec(name);
+        return extension && type ? [{ accept: { [type.split(';')[0]]: [extension[0]] } }] : [];
+    }
+
     // A number of bytes as the messages give it: 3,000,000,000.
     function grouped(n) {
         return String(n).replace(/\B(?=(\d{3})+(?!\d))/g, ',');
@@ -466,15 +487,32 @@
         }
 
         // A file the page saves, `content` its Blob's parts or a function that gives them (or
-        // a Blob) and may throw. A save that fails at any step the page can see says so, naming
-        // the file and the reason; it is never taken for done.
+        // a Blob) and may throw. Where the browser has a save dialog for pages (the File System
+        // Access API), the user picks the file there and the page writes it, so that a write
+        // that fails (a full disk, no permission) is seen; closing the dialog saves nothing and
+        // says nothing, as in the desktop window. Elsewhere, or where the browser will not show
+        // the dialog now, the file goes to the downloads. A save that fails at any step the page
+        // can see says so, naming the file and the reason; it is never taken for done. Must be
+        // called from the user's click: the dialog opens before anything is awaited.
         async save(name, content, type) {
+            let handle = null;
+            if (typeof window.showSaveFilePicker === 'function') {
+                try {
+                    handle = await window.showSaveFilePicker({ suggestedName: name, types: fileTypes(name, type) });
+                } catch (e) {
+                    if (e.name === 'AbortError')
+                        return false;
+                }
+            }
             try {
                 const parts = typeof content === 'function' ? await content() : content;
-                download(name, parts, type);
+                if (handle)
+                    await writeTo(handle, parts, type);
+                else
+                    download(name, parts, type);
                 return true;
             } catch (e) {
-                await this.warn(this.core.message('save_failed', { file: name, reason: reasonOf(e) }));
+                await this.warn(this.core.message('save_failed', { file: handle ? handle.name : name, reason: reasonOf(e) }));
                 return false;
             }
         }
@@ -699,7 +737,7 @@
                 return Promise.resolve(false);
             return this.save('spectrum.png', () => new Promise((resolve, reject) => {
                 $('Picture3').toBlob((blob) => (blob ? resolve(blob) : reject(new Error('the chart gave no PNG picture'))), 'image/png');
-            }));
+            }), 'image/png');
         }
 
         // A data file of the user's, read here and handed to the program, which refuses one
