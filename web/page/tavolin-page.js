@@ -6,8 +6,6 @@
 
     const $ = (id) => document.getElementById(id);
 
-    const kChartFont = '"Times New Roman", "Liberation Serif", "IPAMincho", "Noto Serif CJK JP", serif';
-
     // Picture3: every curve since the last reset, redrawn whenever the canvas's size in device
     // pixels changes (zoom, a move to a screen of another pixel ratio). Its geometry and colours
     // are the program's (`g`, from chartGeometry()): user coordinates over the drawing area, the
@@ -16,6 +14,8 @@
         constructor(canvas, g) {
             this.canvas = canvas;
             this.g = g;
+            // The chart's face is the canvas element's, as the layout table gives it.
+            this.fontFamily = getComputedStyle(canvas).fontFamily;
             this.context = canvas.getContext('2d');
             this.curves = [];
             this.ratio = 0;
@@ -98,7 +98,7 @@
 
             // Each text placed by the top-left corner of its line.
             c.fillStyle = g.frameColour;
-            c.font = Math.round(g.textPixels * this.ratio) + 'px ' + kChartFont;
+            c.font = Math.round(g.textPixels * this.ratio) + 'px ' + this.fontFamily;
             c.textBaseline = 'top';
             for (const [text, x, y] of g.texts)
                 c.fillText(text, x * this.canvas.width / g.width, y * this.canvas.height / g.height);
@@ -304,8 +304,8 @@
             // The controls' captions are in the page's HTML, written from the layout table at
             // build time; these are for what the page makes itself (a heading, a menu entry).
             this.captions = core.layoutCaptions();
-            this.setInUse('attenuation', 'Mus2018.dat（同梱）');
-            this.setInUse('output', 'default-output.op（同梱）');
+            this.setInUse('attenuation', 'Mus2018.dat', true);
+            this.setInUse('output', 'default-output.op', true);
             $('DataFile-Shipped').disabled = true;
             this.replayNow(core.start(this.inUse.attenuation, this.inUse.output, 'default-output.op', true).calls);
         }
@@ -748,7 +748,7 @@
             const bytes = await this.readFile(file, true);
             if (!bytes)
                 return;
-            const inUse = file.name + '（読み込んだファイル）';
+            const inUse = file.name + this.captions['DataFiles.Loaded'];
             let ok = false;
             await this.act(() => {
                 const r = this.core.dataFile(kind, bytes, file.name, inUse, kind === 'output' && sameBytes(bytes, this.shippedOutput));
@@ -757,7 +757,7 @@
             });
             if (!ok)
                 return;
-            this.setInUse(kind, inUse);
+            this.setInUse(kind, file.name, false);
             $('DataFile-Shipped').disabled = false;
         }
 
@@ -765,7 +765,7 @@
             const files = window.TavolinEmbedded.files;
             const decode = window.TavolinCore.decodeBase64;
             for (const [kind, name] of [['attenuation', 'Mus2018.dat'], ['output', 'default-output.op']]) {
-                const inUse = name + '（同梱）';
+                const inUse = name + this.captions['DataFiles.Shipped'];
                 let ok = false;
                 await this.act(() => {
                     const r = this.core.dataFile(kind, decode(files[name]), name, inUse, kind === 'output');
@@ -774,14 +774,20 @@
                 });
                 if (!ok)
                     return;
-                this.setInUse(kind, inUse);
+                this.setInUse(kind, name, true);
             }
             $('DataFile-Shipped').disabled = true;
         }
 
-        setInUse(kind, text) {
+        // The file's name with what it is after it; `shipped` also marks the element, for the
+        // parts of the page that follow the files in use.
+        setInUse(kind, name, shipped) {
+            const text = name + this.captions[shipped ? 'DataFiles.Shipped' : 'DataFiles.Loaded'];
             this.inUse[kind] = text;
-            $(kind === 'output' ? 'DataFile-Output-InUse' : 'DataFile-Attenuation-InUse').textContent = text;
+            const e = $(kind === 'output' ? 'DataFile-Output-InUse' : 'DataFile-Attenuation-InUse');
+            e.dataset.shipped = String(shipped);
+            e.dataset.file = name;
+            e.textContent = text;
         }
     }
 
