@@ -79,11 +79,11 @@ std::string ReportJson(const OkOutcome& r, const FoundDataFiles& data)
     if (r.entrance) {
         j += figures({FigureKind::EntranceDose});
         j += ",\"entrance_dose_warnings\":[";
-        const std::vector<std::string> none;
-        const std::vector<std::string>& w = r.entrance->dose ? r.entrance->dose->warnings : none;
+        const std::vector<Message> none;
+        const std::vector<Message>& w = r.entrance->dose ? r.entrance->dose->warnings : none;
         for (std::size_t k = 0; k < w.size(); ++k)
-            j += (k ? "," : "") + JsonString(w[k]);
-        j += "],\"entrance_dose_error\":" + (r.entrance->dose ? "null" : JsonString(r.entrance->refusal));
+            j += (k ? "," : "") + MessageJson(w[k]);
+        j += "],\"entrance_dose_error\":" + (r.entrance->refusal ? MessageJson(*r.entrance->refusal) : "null");
     }
     j += ",\"spectrum\":[";
     for (std::size_t i = 0; i < ok.spectrum.spectrum.size(); ++i)

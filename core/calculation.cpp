@@ -406,7 +406,7 @@ OkOutcome ComputeOk(const OkInputs& inputs, const DataFileSet& tables, OkSteps* 
             r.entrance = ComputePatientDose(r.settings.kVp, r.quantities.airKerma, r.spectrum.spectrum,
                                             r.quality->hvl1MmAl, GeometryOf(inputs.texts), tables.attenuation);
         else
-            r.entrance = PatientDoseOutcome{std::nullopt, "このスペクトルの半価層を計算できません。"};
+            r.entrance = PatientDoseOutcome{std::nullopt, Message(MessageCode::NoHalfValueLayer)};
     }
     return r;
 }

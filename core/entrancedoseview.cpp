@@ -14,7 +14,7 @@ EntranceDoseView ComputeEntranceDoseView(const OkInputs& inputs, const EntranceD
         withEntries.texts[Index(kInputFields[kTextBoxCount + k].box)] = entries[k];
     const OkOutcome ok = ComputeOk(withEntries, tables);
     if (!ok.Computed() || !ok.quality) {
-        view.refusal = ok.refusal ? ok.refusal->message.Japanese() : "このスペクトルの半価層を計算できません。";
+        view.refusal = ok.refusal ? ok.refusal->message.Japanese() : Message(MessageCode::NoHalfValueLayer).Japanese();
         return view;
     }
     // With every entry empty the OK asks for no dose; the dose's own refusal says what is missing.
@@ -23,7 +23,7 @@ EntranceDoseView ComputeEntranceDoseView(const OkInputs& inputs, const EntranceD
                     : ComputePatientDose(ok.settings.kVp, ok.quantities.airKerma, ok.spectrum.spectrum,
                                          ok.quality->hvl1MmAl, GeometryOf(withEntries.texts), tables.attenuation);
     if (!d.dose) {
-        view.refusal = d.refusal;
+        view.refusal = d.refusal->Japanese();
         return view;
     }
     for (const FigureField& f : kFigures) {
@@ -34,7 +34,7 @@ EntranceDoseView ComputeEntranceDoseView(const OkInputs& inputs, const EntranceD
             value += d.dose->hvl1Measured ? "（実測）" : "（モデル）";
         view.rows.push_back({std::string(f.key), std::string(f.captionJa), value, std::string(f.unit)});
     }
-    view.warnings = d.dose->warnings;
+    view.warnings = JapaneseTexts(d.dose->warnings);
     return view;
 }
 

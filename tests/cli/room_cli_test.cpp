@@ -249,6 +249,6 @@ TEST_F(RoomCommand, EntranceDoseOptionsAndBatchColumns)
     EXPECT_NEAR(std::stod(rows[1].at("air_kerma")) * 1000, k1m, 1e-12 * k1m);
     EXPECT_EQ(rows[1].at("esak_mgy"), "");
     EXPECT_EQ(rows[1].at("error"), "");
-    EXPECT_EQ(rows[2].at("error_code"), "entrance_dose_refused");
+    EXPECT_EQ(rows[2].at("error_code"), "patient_fsd_not_positive");
     EXPECT_EQ(rows[2].at("esd_mgy"), "");
 }

@@ -125,7 +125,7 @@ TEST(PatientDose, AnOkWithEntranceInputsGivesTheDoseFigures)
     req.texts[Index(TextBox::FieldHeight)] = "20";
     req.texts[Index(TextBox::MeasuredHvl1)] = "3.01";
     const OkOutcome ok = ComputeOk(req, Shipped(), nullptr, false);
-    ASSERT_TRUE(ok.entrance && ok.entrance->dose) << (ok.entrance ? ok.entrance->refusal : "no entrance dose");
+    ASSERT_TRUE(ok.entrance && ok.entrance->dose) << (ok.entrance && ok.entrance->refusal ? ok.entrance->refusal->Japanese() : "no entrance dose");
     // 1 m air kerma (100/90)^2 B(80 kV, 3.01 mm Al, 20 cm) = 1.381683.
     const double incident = plain.quantities.airKerma * 1000 * (100.0 / 90) * (100.0 / 90);
     EXPECT_NEAR(*FigureValue(ok, Figure::IncidentAirKerma), incident, 1e-12 * incident);
