@@ -4,6 +4,7 @@
 
 #include "backscatter.h"
 #include "resultformat.h"
+#include "textnumber.h"
 
 namespace tavolin {
 
@@ -11,7 +12,52 @@ namespace {
 
 bool Positive(const std::optional<double>& v) { return v && *v > 0 && std::isfinite(*v); }
 
+std::optional<double> Entry(const BoxTexts& texts, TextBox box)
+{
+    const std::string& text = texts[Index(box)];
+    if (!Given(Field(box), text))
+        return std::nullopt;
+    return TextToNumber(text);
+}
+
 }  // namespace
+
+PatientGeometry GeometryOf(const BoxTexts& t)
+{
+    PatientGeometry g;
+    g.focusSkinCm = Entry(t, TextBox::FocusSkin);
+    g.focusDetectorCm = Entry(t, TextBox::FocusDetector);
+    g.thicknessCm = Entry(t, TextBox::Thickness);
+    g.fieldWidthCm = Entry(t, TextBox::FieldWidth).value_or(0);
+    g.fieldHeightCm = Entry(t, TextBox::FieldHeight).value_or(0);
+    g.fieldAtCm = Entry(t, TextBox::FieldAt);
+    g.measuredHvl1MmAl = Entry(t, TextBox::MeasuredHvl1);
+    return g;
+}
+
+bool HasEntranceInputs(const BoxTexts& texts)
+{
+    for (const InputField& f : kInputFields)
+        if (f.place == InputPlace::EntranceDose && Given(f, texts[Index(f.box)]))
+            return true;
+    return false;
+}
+
+std::optional<double> EntranceFigureValue(const PatientDose& d, Figure figure)
+{
+    switch (figure) {
+    case Figure::FocusSkinUsed: return d.focusSkinCm;
+    case Figure::AirKermaAt1mMGy: return d.airKermaAt1mMGy;
+    case Figure::IncidentAirKerma: return d.incidentAirKermaMGy;
+    case Figure::FieldSide: return d.fieldSideCm;
+    case Figure::Hvl1Used: return d.hvl1MmAl;
+    case Figure::Backscatter: return d.backscatter;
+    case Figure::Esak: return d.esakMGy;
+    case Figure::MuEnRatio: return d.muEnRatio;
+    case Figure::Esd: return d.esdMGy;
+    default: return std::nullopt;
+    }
+}
 
 double WaterToAirMuEnRatio(const Grid& spectrum, const AttenuationTables& tables)
 {
@@ -32,33 +78,32 @@ PatientDoseOutcome ComputePatientDose(double kVp, double airKermaAt1mGy, const G
     PatientDose d;
     if (g.focusSkinCm) {
         if (!Positive(g.focusSkinCm)) {
-            out.refusal = "焦点－皮膚間距離 " + FormatShortest(*g.focusSkinCm) + " cm は正の数ではありません。";
+            out.refusal = Message(MessageCode::PatientFsdNotPositive, {Arg("fsd", FormatShortest(*g.focusSkinCm))});
             return out;
         }
         d.focusSkinCm = *g.focusSkinCm;
     } else if (g.focusDetectorCm && g.thicknessCm) {
         const double fsd = *g.focusDetectorCm - *g.thicknessCm;
         if (!Positive(g.focusDetectorCm) || !(*g.thicknessCm >= 0) || !(fsd > 0)) {
-            out.refusal = "焦点－受像面間距離 " + FormatShortest(*g.focusDetectorCm) + " cm と患者の厚さ " +
-                          FormatShortest(*g.thicknessCm) +
-                          " cm から焦点－皮膚間距離が求まりません（距離は厚さより大きく、厚さは 0 以上にしてください）。";
+            out.refusal = Message(MessageCode::PatientFsdUnderivable, {Arg("fdd", FormatShortest(*g.focusDetectorCm)),
+                                                                       Arg("thickness", FormatShortest(*g.thicknessCm))});
             return out;
         }
         d.focusSkinCm = fsd;
     } else {
-        out.refusal = "焦点－皮膚間距離か、焦点－受像面間距離と患者の厚さを入力してください。";
+        out.refusal = Message(MessageCode::PatientDistanceMissing);
         return out;
     }
     if (!(g.fieldWidthCm > 0) || !(g.fieldHeightCm > 0) || !std::isfinite(g.fieldWidthCm * g.fieldHeightCm)) {
-        out.refusal = "照射野の大きさ（幅と高さ、cm）を正の数で入力してください。";
+        out.refusal = Message(MessageCode::PatientFieldNotPositive);
         return out;
     }
     if (g.fieldAtCm && !Positive(g.fieldAtCm)) {
-        out.refusal = "照射野を測った距離 " + FormatShortest(*g.fieldAtCm) + " cm は正の数ではありません。";
+        out.refusal = Message(MessageCode::PatientFieldAtNotPositive, {Arg("distance", FormatShortest(*g.fieldAtCm))});
         return out;
     }
     if (g.measuredHvl1MmAl && !Positive(g.measuredHvl1MmAl)) {
-        out.refusal = "実測の第1半価層 " + FormatShortest(*g.measuredHvl1MmAl) + " mmAl は正の数ではありません。";
+        out.refusal = Message(MessageCode::PatientHvlNotPositive, {Arg("hvl", FormatShortest(*g.measuredHvl1MmAl))});
         return out;
     }
 
@@ -77,7 +122,7 @@ PatientDoseOutcome ComputePatientDose(double kVp, double airKermaAt1mGy, const G
     d.muEnRatio = WaterToAirMuEnRatio(spectrum, tables);
     d.esdMGy = d.esakMGy * d.muEnRatio;
     if (!std::isfinite(d.esdMGy) || !std::isfinite(d.muEnRatio)) {
-        out.refusal = "入射表面線量が数値の範囲を超えるため計算できません。入力を見直してください。";
+        out.refusal = Message(MessageCode::PatientDoseNotFinite);
         return out;
     }
     out.dose = d;
