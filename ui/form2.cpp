@@ -587,7 +587,7 @@ Form9& Form2::Dialog9()
 {
     // Made on its first opening; afterwards only hidden and shown again.
     if (!form9_)
-        form9_ = std::make_unique<Form9>(model_);
+        form9_ = std::make_unique<Form9>(model_, this);
     return *form9_;
 }
 
@@ -686,8 +686,12 @@ void Form2::ShowDialog(Dialog)
 
 void Form2::HideDialog(Dialog)
 {
-    if (form9_)
+    // The dialog hides on its own OK, Cancel or Escape, so it held the keys: they come back to
+    // this window, as to the owner of any dialog of the system.
+    if (form9_ && form9_->isVisible()) {
         form9_->hide();
+        activateWindow();
+    }
 }
 
 void Form2::CopyText(std::string_view text) { QGuiApplication::clipboard()->setText(FromUtf8(text)); }

@@ -198,6 +198,7 @@ private:
 
     Module1 module1_;
     MainWindowModel model_;
+    // A window of this one's (its owner), deleted here before the base class deletes the others.
     std::unique_ptr<Form9> form9_;
     std::function<void(const QString&)> warning_;
     std::function<void(const QString&)> startupError_;

@@ -116,7 +116,7 @@ private Q_SLOTS:
 
         Click(f.Option4);
         Form9* d = f.MeasuredExposureDialog();
-        QVERIFY(d && QTest::qWaitForWindowActive(d));
+        QVERIFY(d && WaitForActiveDialog(d));
         Click(d->Option2);
         QTest::keyClicks(d->Text1, QStringLiteral("2"));
         Click(d->Command1);
