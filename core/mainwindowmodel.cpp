@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "figuretable.h"
+#include "messages.h"
 #include "module1.h"
 #include "resultformat.h"
 #include "spectrumexport.h"
@@ -224,13 +225,19 @@ void MainWindowModel::DialogClosed()
     SelectOutputData();
 }
 
-void MainWindowModel::CopyResults()
+void MainWindowModel::CopyResults(std::string_view selection)
 {
+    if (!selection.empty()) {
+        window_.CopyText(selection);
+        return;
+    }
     for (const std::string& label : labels_)
         if (!label.empty()) {
             window_.CopyText(ResultsTsv(labels_));
             return;
         }
+    // Said, so that nobody pastes older results kept on the clipboard for these.
+    window_.ShowWarning(Message(MessageCode::NothingToCopy).Japanese());
 }
 
 std::optional<std::string> MainWindowModel::SpectrumCsvFile() const

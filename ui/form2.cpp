@@ -325,8 +325,10 @@ void Form2::BuildResults()
         box->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
         SetBackground(box, kWhite);
         box->setGeometry(TwipsRect(v.left, 9960, 2175, 495));
-        // The values can be selected with the mouse; the menu copies all five.
-        box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // The values can be selected with the mouse and, once clicked, with the keyboard; the
+        // boxes stay out of the Tab order, which is the form's.
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        box->setFocusPolicy(Qt::ClickFocus);
         box->setContextMenuPolicy(Qt::ActionsContextMenu);
         *v.label = box;
     }
@@ -492,12 +494,14 @@ bool Form2::Load(const FoundDataFiles& found)
 
 void Form2::CopyResults()
 {
-    // A text box's own selection is what Ctrl+C copies there.
-    if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget()); edit && edit->hasSelectedText()) {
-        edit->copy();
-        return;
-    }
-    model_.CopyResults();
+    // The selection of the result box that has the focus, the one selected in or right-clicked.
+    // In a text box Ctrl+C is the box's own (it takes the key before the window does), and its
+    // selection is not what a result's menu copies.
+    QString selection;
+    for (QLabel* box : {Label20, Label19, Label21, Label17, Label18})
+        if (box == QApplication::focusWidget())
+            selection = box->selectedText();
+    model_.CopyResults(selection.toStdString());
 }
 
 void Form2::SetWarningFunction(std::function<void(const QString&)> warning)

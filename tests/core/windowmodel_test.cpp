@@ -168,9 +168,12 @@ TEST(MainWindowModel, RefusedEntryCancelAndCloseReturnToTheOutputTable)
 
 TEST(MainWindowModel, CopyAndMenusFollowTheOkInForce)
 {
+    const std::string nothing = "コピーする計算結果がありません。先に OK で計算してください。";
     Loaded l;
+    // Nothing to copy is said, and the clipboard keeps what it held.
     l.model.CopyResults();
     EXPECT_TRUE(l.window.copied.empty());
+    EXPECT_EQ(l.window.warnings, std::vector<std::string>{nothing});
     EXPECT_FALSE(l.model.SpectrumCsvFile());
     l.model.ClickOk();
     l.model.CopyResults();
@@ -178,6 +181,10 @@ TEST(MainWindowModel, CopyAndMenusFollowTheOkInForce)
     EXPECT_EQ(l.window.copied[0],
               "照射線量 [C/kg]\t空気カーマ [Gy]\t水吸収線量 [Gy]\tフルエンス [cm^-2]\tエネルギーフルエンス [J/cm^2]\n"
               "2.69E-06\t9.13E-05\t9.38E-05\t1.86E+08\t1.43E-06\n");
+    // What the user selected in a result box is what is copied.
+    l.model.CopyResults("9.13E");
+    ASSERT_EQ(l.window.copied.size(), 2u);
+    EXPECT_EQ(l.window.copied[1], "9.13E");
     const auto csv = l.model.SpectrumCsvFile();
     ASSERT_TRUE(csv);
     EXPECT_NE(csv->find("# kv (Ｘ線管電圧) = 100 kV\n"), std::string::npos);
@@ -186,13 +193,16 @@ TEST(MainWindowModel, CopyAndMenusFollowTheOkInForce)
     // A refused OK blanks the labels: nothing to copy, while the chart keeps the last spectrum.
     l.window.SetText(TextBox::Text5, "0");
     l.model.ClickOk();
+    ASSERT_EQ(l.window.warnings.size(), 2u);  // the refusal's
     l.model.CopyResults();
-    EXPECT_EQ(l.window.copied.size(), 1u);
+    EXPECT_EQ(l.window.copied.size(), 2u);
+    ASSERT_EQ(l.window.warnings.size(), 3u);
+    EXPECT_EQ(l.window.warnings[2], nothing);
     EXPECT_TRUE(l.model.SpectrumCsvFile());
     l.model.ClickReset();
     EXPECT_FALSE(l.model.SpectrumCsvFile());
     EXPECT_FALSE(l.model.BeamQualityOfChart());
-    EXPECT_TRUE(l.window.warnings.size() == 1);  // the refusal's, not one of the menu's
+    EXPECT_EQ(l.window.warnings.size(), 3u);  // none of the menu's
 }
 
 }  // namespace
