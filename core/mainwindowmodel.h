@@ -151,6 +151,11 @@ private:
     bool chartMenuEnabled_ = false;
     std::optional<OkRecord> lastOk_;
     OkInputs measured_;  // the entry the dialog last accepted and its unit, while it is in force
+    // ExposureAt1m is the output table's, from the last OK on it, and no entry was accepted since.
+    bool tableValueInForce_ = false;
+    // What Module1 computed the OK in force from, for computing it again: as lastOk_'s inputs,
+    // but with the source Module1 used where the record names the table its value came from.
+    OkInputs lastOkComputedFrom_;
     std::string dataFilesText_;
     DataFilesInUse dataFiles_;
     // What the beam quality of the OK in force is computed with: the data files as they were

@@ -146,7 +146,7 @@ private Q_SLOTS:
     }
 
     // An OK on the output table replaces the measured value: a later OK on the measured source
-    // uses the table's value, and its record names no dialog entry.
+    // uses the table's value, and its record names the table, with no dialog entry.
     void recordNamesOnlyTheEntryInForce()
     {
         LoadedForm lf;
@@ -180,7 +180,7 @@ private Q_SLOTS:
         QVERIFY(d->isVisible());
         Click(f.Command5);
         const QString head = savedHead();
-        QVERIFY2(head.contains(QStringLiteral("= 1 実測値を直接入力\n")), qPrintable(head));
+        QVERIFY2(head.contains(QStringLiteral("= 2 平均的出力データを利用\n")), qPrintable(head));
         QVERIFY2(head.contains(QStringLiteral("# exposure_at_1m = 2.689e-06 C/kg\n")), qPrintable(head));
     }
 
