@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QWidget>
 
 class QGroupBox;
@@ -9,18 +11,21 @@ class QRadioButton;
 
 namespace tavolin {
 
+class FormWidgets;
 class MainWindowModel;
 class PushButton;
 class RoundedRectangle;
 
 // The measured exposure dialog: a modeless tool window owned by the main window (`owner`), so
 // that it stays above it while open and keeps out of the taskbar, in which the user types the
-// exposure measured at 1 m from the focus, as exposure in C/kg or R or as air kerma in Gy. A view: its clicks, its OK with the entry, Cancel and its closing go to the
-// window model (MeasuredDialogModel through MainWindowModel), and the main window draws on it
-// what the model says. The main window makes it on its first opening.
+// exposure measured at 1 m from the focus, as exposure in C/kg or R or as air kerma in Gy. A
+// view: its clicks, its OK with the entry, Cancel and its closing go to the window model
+// (MeasuredDialogModel through MainWindowModel), and the main window draws on it what the model
+// says. The main window makes it on its first opening.
 class Form9 : public QWidget {
 public:
     Form9(MainWindowModel& model, QWidget* owner);
+    ~Form9() override;
 
     QLabel* Label1;
     QGroupBox* Frame1;
@@ -42,6 +47,7 @@ protected:
 
 private:
     MainWindowModel& model_;
+    std::unique_ptr<FormWidgets> widgets_;
 };
 
 }  // namespace tavolin

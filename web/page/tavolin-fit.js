@@ -6,8 +6,6 @@
 (function () {
     'use strict';
 
-    const kWidth = 1005;   // px, the window's client area, 15075 twips
-    const kHeight = 751;   // px, 11265 twips
     const kMargin = 8;     // px kept free at the right and the bottom
     const kScaled = ['Form2', 'Extras', 'DataFiles', 'EngineNote'];
 
@@ -15,12 +13,13 @@
         const form = document.getElementById('Form2');
         const width = document.documentElement.clientWidth;
         const height = document.documentElement.clientHeight;
-        const byWidth = (width - 2 * kMargin) / kWidth;
+        // The window's client area as the layout table sizes it (a transform leaves it as it is).
+        const byWidth = (width - 2 * kMargin) / form.offsetWidth;
         if (matchMedia('(pointer: coarse)').matches)
             return Math.min(1, byWidth);
         // The window's top with nothing scaled, which is no higher than it is scaled.
         const top = form.getBoundingClientRect().top + window.scrollY;
-        return Math.max(0.1, Math.min(1, byWidth, (height - top - kMargin) / kHeight));
+        return Math.max(0.1, Math.min(1, byWidth, (height - top - kMargin) / form.offsetHeight));
     }
 
     // Scales an element about its top centre and takes back the room the scaling frees, so that
@@ -62,18 +61,34 @@
 
     // A dialog larger than the browser's window is shown smaller, whole, and centred: placed by
     // its top left corner, as a dragged dialog is, since a centred box wider than the window
-    // would start at its left edge.
+    // would start at its left edge. One placed by its corner (dragged, or fitted before the
+    // window changed) is moved back inside the window, so that no part of it is ever out of
+    // reach: its caption to drag it by, its OK and Cancel.
     function fitDialog(dialog) {
         const width = document.documentElement.clientWidth;
         const height = document.documentElement.clientHeight;
         dialog.style.removeProperty('--dialog-fit');
         const s = Math.min(1, (width - 2 * kMargin) / dialog.offsetWidth, (height - 2 * kMargin) / dialog.offsetHeight);
-        if (s >= 1)
+        if (s >= 1) {
+            if (dialog.style.left)
+                place(dialog, parseFloat(dialog.style.left), parseFloat(dialog.style.top));
             return;
+        }
         dialog.style.setProperty('--dialog-fit', String(s));
         dialog.style.margin = '0';
         dialog.style.left = Math.max(0, (width - s * dialog.offsetWidth) / 2) + 'px';
         dialog.style.top = Math.max(0, (height - s * dialog.offsetHeight) / 2) + 'px';
+    }
+
+    // Places a dialog by its top left corner (px in the window), as near there as the whole
+    // dialog, at its scale, stays inside the window.
+    function place(dialog, left, top) {
+        const s = parseFloat(dialog.style.getPropertyValue('--dialog-fit')) || 1;
+        const right = document.documentElement.clientWidth - s * dialog.offsetWidth;
+        const bottom = document.documentElement.clientHeight - s * dialog.offsetHeight;
+        dialog.style.margin = '0';
+        dialog.style.left = Math.max(0, Math.min(left, right)) + 'px';
+        dialog.style.top = Math.max(0, Math.min(top, bottom)) + 'px';
     }
 
     function watchDialogs() {
@@ -102,5 +117,5 @@
         document.addEventListener('DOMContentLoaded', start);
     else
         start();
-    window.TavolinFit = { fit };
+    window.TavolinFit = { fit, fitDialog, place };
 })();

@@ -30,11 +30,14 @@
                 const file = e.target.files[0];
                 const entry = { name: file.name, bytes: null };
                 picked[k.kind] = entry;
-                file.arrayBuffer().then((b) => { entry.bytes = new Uint8Array(b); });
+                // One the page cannot take is never in use; one the browser cannot read is
+                // refused by the page with a message.
+                if (file.size <= window.TavolinCore.maxInputBytes)
+                    file.arrayBuffer().then((b) => { entry.bytes = new Uint8Array(b); }, () => {});
             }, true);
             const span = $(k.input + '-InUse');
             new MutationObserver(() => {
-                if (span.textContent.endsWith('（同梱）'))
+                if (span.dataset.shipped === 'true')
                     inUse[k.kind] = { name: k.shipped, bytes: decode(window.TavolinEmbedded.files[k.shipped]) };
                 else if (picked[k.kind])
                     inUse[k.kind] = picked[k.kind];
