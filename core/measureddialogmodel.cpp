@@ -10,19 +10,6 @@ namespace tavolin {
 
 namespace {
 
-Control UnitOption(MeasuredUnit unit)
-{
-    switch (unit) {
-    case MeasuredUnit::CoulombPerKg:
-        return Control::Form9Option1;
-    case MeasuredUnit::Roentgen:
-        return Control::Form9Option2;
-    case MeasuredUnit::GrayAirKerma:
-        return Control::Form9Option3;
-    }
-    return Control::Form9Option1;
-}
-
 // The code point of the UTF-8 sequence at `at` and its length, or none when there is none.
 std::optional<std::pair<char32_t, std::size_t>> CodePointAt(std::string_view s, std::size_t at)
 {

@@ -87,6 +87,10 @@ const std::vector<MessageText> kMessages{
     {C::RowBadUnit, "row_bad_unit", "{line} 行目: unit は {units} のいずれかです: {text}",
      "line {line}: unit is one of {units}: {text}"},
     {C::ExportFailed, "export_failed", "{reason}", "the spectrum file was not written: {reason}"},
+    {C::FileCannotWrite, "file_cannot_write", "{file} に保存できませんでした（{reason}）。前からあったファイルはそのままです。",
+     "Could not save {file} ({reason}); a file that was there before is left as it was."},
+    {C::NothingToCopy, "nothing_to_copy", "コピーする計算結果がありません。先に OK で計算してください。",
+     "There are no results to copy: compute them with OK first."},
 
     {C::DataFileCannotLoad, "data_file_cannot_load", "データファイル \"{file}\" を読み込めません。",
      "Cannot load the data file \"{file}\"."},

@@ -38,6 +38,9 @@ enum class MessageCode {
     RowBadRectifier,
     RowBadUnit,
     ExportFailed,
+    // A file the user asked for that could not be written, and a copy with nothing to copy.
+    FileCannotWrite,
+    NothingToCopy,
     // Data files: the frame of the message, then what is wrong.
     DataFileCannotLoad,
     DataFilePlaceLine,

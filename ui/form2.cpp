@@ -58,12 +58,6 @@ QString FromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString SaveFailedText(const QString& path, const QString& reason)
-{
-    return QStringLiteral("%1 に保存できませんでした。\n\n%2")
-        .arg(QDir::toNativeSeparators(path), reason);
-}
-
 }  // namespace
 
 Form2::Form2(WindowCallRecord* recorder)
@@ -387,7 +381,7 @@ void Form2::SaveSpectrumAsCsv()
     if (path.isEmpty())
         return;
     if (const auto error = SaveSpectrumCsv(path, *csv))
-        warning_(SaveFailedText(path, *error));
+        warning_(FromUtf8(error->Japanese()));
 }
 
 void Form2::ExportSpectrum()
@@ -404,7 +398,7 @@ void Form2::ExportSpectrum()
     if (!text)
         return;
     if (const auto error = SaveSpectrumCsv(path, *text))
-        warning_(SaveFailedText(path, *error));
+        warning_(FromUtf8(error->Japanese()));
 }
 
 void Form2::ImportSpectrum()
@@ -437,7 +431,7 @@ void Form2::SaveChartAsImage()
     if (path.isEmpty())
         return;
     if (const auto error = SaveChartPng(path, Picture3->Image()))
-        warning_(SaveFailedText(path, *error));
+        warning_(FromUtf8(error->Japanese()));
 }
 
 void Form2::ShowBeamQuality()

@@ -1,42 +1,35 @@
 #include "spectrumfiles.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImageWriter>
-#include <QSaveFile>
 
+#include "filewrite.h"
 
 namespace tavolin {
 
 namespace {
 
-std::optional<QString> Commit(QSaveFile& file)
-{
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
-}
+std::filesystem::path FileSystemPath(const QString& path) { return std::filesystem::path(path.toStdString()); }
 
 }  // namespace
 
-std::optional<QString> SaveSpectrumCsv(const QString& path, const std::string& csv)
+std::optional<Message> SaveSpectrumCsv(const QString& path, std::string_view text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    file.write(QByteArray::fromStdString(csv));
-    return Commit(file);
+    return WriteWholeFile(FileSystemPath(path), text);
 }
 
-std::optional<QString> SaveChartPng(const QString& path, const QImage& image)
+std::optional<Message> SaveChartPng(const QString& path, const QImage& image)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    QImageWriter writer(&file, "png");
-    if (!writer.write(image)) {
-        file.cancelWriting();
-        return writer.errorString();
-    }
-    return Commit(file);
+    // Encoded in memory first, so that the file is written in one piece like the others.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image))
+        return Message(MessageCode::FileCannotWrite,
+                       {Arg("file", path.toStdString()), Arg("reason", writer.errorString().toStdString())});
+    return WriteWholeFile(FileSystemPath(path), std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
 }
 
 }  // namespace tavolin

@@ -1,21 +1,22 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
-#include <QByteArray>
 #include <QImage>
 #include <QString>
 
-#include <string>
+#include "messages.h"
 
 namespace tavolin {
 
 // The files the chart's context menu writes, and only when the user asks for one.
 
-// Write a spectrum CSV as the window's model gives it (MainWindowModel::SpectrumCsvFile), or
-// `image` as a PNG, to `path`, replacing the file only once the whole of it has been written.
-// Nothing on success, else why it failed.
-std::optional<QString> SaveSpectrumCsv(const QString& path, const std::string& csv);
-std::optional<QString> SaveChartPng(const QString& path, const QImage& image);
+// Write a spectrum CSV or export as the window's model gives it (MainWindowModel::SpectrumCsvFile,
+// SpectrumExportFile), or `image` as a PNG, to `path`, whole or not at all (WriteWholeFile): a
+// failed save leaves the file that was there. Nothing on success, else the message naming the
+// file and why.
+std::optional<Message> SaveSpectrumCsv(const QString& path, std::string_view text);
+std::optional<Message> SaveChartPng(const QString& path, const QImage& image);
 
 }  // namespace tavolin

@@ -1,8 +1,13 @@
 // The chart's context menu: its entries and when they are enabled, the CSV and PNG it
 // saves, save failures, and the beam quality dialog.
 
+#include <sys/resource.h>
+
+#include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 
 #include <QAction>
 #include <QApplication>
@@ -400,6 +405,54 @@ private Q_SLOTS:
                      qPrintable(lf.warnings.first()));
         }
         QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    }
+
+    // A save cut short (a full disk; here a file size limit) names the file and the reason, and
+    // the file saved before stays as it was, with nothing left beside it.
+    void aCutSaveLeavesTheOldFile_data()
+    {
+        QTest::addColumn<int>("action");  // 0 CSV, 1 PNG, 2 export
+        QTest::newRow("CSV") << 0;
+        QTest::newRow("PNG") << 1;
+        QTest::newRow("export") << 2;
+    }
+
+    void aCutSaveLeavesTheOldFile()
+    {
+        QFETCH(int, action);
+        LoadedForm lf;
+        Form2& f = *lf.form;
+        Click(f.Command5);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("saved.file"));
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("saved before\n");
+        }
+        Prompt prompt{path, {}};
+        AnswerPrompt(f, prompt);
+        f.SetExportFileNameFunction([&](const QString&, const QStringList&) { return std::pair<QString, int>{path, 0}; });
+
+        rlimit saved{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        auto* const previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 1024;  // bytes; each of the three files is larger
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        QList<QAction*>{f.SaveCsvAction, f.SaveImageAction, f.ExportSpectrumAction}[action]->trigger();
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+
+        QCOMPARE(lf.warnings.size(), 1);
+        const QString& warning = lf.warnings.first();
+        QVERIFY2(warning.contains(QDir::toNativeSeparators(path)) && warning.contains(QString::fromUtf8(std::strerror(EFBIG))),
+                 qPrintable(warning));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("saved before\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("saved.file")});
     }
 
     void beamQualityFigures_data()
