@@ -58,7 +58,7 @@ struct ControlCaption {
     std::string_view caption;
 };
 inline constexpr std::string_view kRectifierCaption = "整流方式";
-inline constexpr std::array<ControlCaption, 75> kControlCaptions{{
+inline constexpr std::array<ControlCaption, 74> kControlCaptions{{
     {"Label11", "診断Ｘ線の 空気カーマ・フルエンス・エネルギーフルエンス・照射線量・水吸収線量　相互変換"},
     {"Label1(2)", "照射条件"},
     {"Frame2", kRectifierCaption},
@@ -140,9 +140,8 @@ inline constexpr std::array<ControlCaption, 75> kControlCaptions{{
     {"Qa.RmsResidual", "残差の二乗平均平方根"},
     {"Qa.Written", "に書きました。データファイルの検索で先に見つかる場所に置くと、次の起動から使われます。"},
     {"FileFilter.All", "すべてのファイル (*)"},
-    // A file the dialogs could not read or write: its path, then this, then why.
+    // A file the dialogs could not read: its path, then this, then why.
     {"File.ReadFailed", "を読めません。"},
-    {"File.SaveFailed", "に保存できませんでした。"},
 }};
 
 // The beam-quality view's rows, from the top, by the names of their value cells: each row's

@@ -1,26 +1,16 @@
 #include "roomdialogparts.h"
 
 #include <QDir>
-#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 
 #include "controlcaption.h"
+#include "datalocation.h"
 #include "spectrumfiles.h"
 
 namespace tavolin {
-
-namespace {
-
-// A file's path as the user writes it, then the caption of what failed, then why.
-QString FileProblem(const QString& path, std::string_view caption, const QString& reason)
-{
-    return QDir::toNativeSeparators(path) + QStringLiteral(" ") + CaptionOf(caption) + QStringLiteral("\n\n") + reason;
-}
-
-}  // namespace
 
 QPushButton* RoomDialogButton(QWidget* parent, const char* name, std::string_view caption, bool opensFileDialog)
 {
@@ -44,12 +34,13 @@ QString CsvFileFilter() { return QStringLiteral("CSV (*.csv *.txt);;") + Caption
 
 bool ReadPickedFile(const QString& path, QByteArray& bytes, const std::function<void(const QString&)>& warning)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        warning(FileProblem(path, "File.ReadFailed", file.errorString()));
+    std::string text;
+    if (const auto error = ReadWholeFile(path.toStdString(), text)) {
+        warning(QDir::toNativeSeparators(path) + QStringLiteral(" ") + CaptionOf("File.ReadFailed") +
+                QStringLiteral("\n\n") + FromView(error->reason.Japanese()));
         return false;
     }
-    bytes = file.readAll();
+    bytes = QByteArray::fromStdString(text);
     return true;
 }
 
@@ -57,7 +48,7 @@ bool SavePickedFile(const QString& path, const std::string& bytes, const std::fu
 {
     const auto error = SaveSpectrumCsv(path, bytes);
     if (error)
-        warning(FileProblem(path, "File.SaveFailed", *error));
+        warning(FromView(error->Japanese()));
     return !error;
 }
 

@@ -189,6 +189,12 @@ private Q_SLOTS:
         QCOMPARE(warnings.size(), 1);
         QVERIFY2(warnings[0].startsWith(QDir::toNativeSeparators(broken) + QStringLiteral(": ")), qPrintable(warnings[0]));
         QCOMPARE(t->rowCount(), 3);
+        // A save where there is no folder: the warning names the file.
+        saveTo = dir.filePath(QStringLiteral("no-such-folder/out.csv"));
+        Click(d->SaveCsvButton);
+        QCOMPARE(warnings.size(), 2);
+        QVERIFY2(warnings[1].contains(QStringLiteral("out.csv")) && warnings[1].contains(QStringLiteral("保存できませんでした")),
+                 qPrintable(warnings[1]));
         // Without the DRL list the ratios and the flag go.
         Click(d->ClearDrlButton);
         QCOMPARE(Cell(t, 0, "drl_ratio"), QString());
