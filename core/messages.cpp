@@ -129,6 +129,22 @@ const std::vector<MessageText> kMessages{
      "the tube voltages (the first 12 numbers) are not ascending: {previous} kV is followed by {next} kV"},
     {C::LastVoltageTooLow, "last_voltage_too_low", "管電圧の列の最後が {last} kV です（150 kV 以上まで必要です）",
      "the last tube voltage is {last} kV (the table has to reach 150 kV or more)"},
+
+    {C::FileTooLargeForPage, "file_too_large_for_page",
+     "ファイル \"{file}\" は大きすぎるため、このブラウザでは読み込めません（{size} バイト。読み込めるのは {limit} "
+     "バイトまでです）。使っているデータとファイルはそのままです。",
+     "The file \"{file}\" is too large for this browser ({size} bytes; it reads up to {limit} bytes). The data "
+     "and files in use stay as they were."},
+    {C::PageOutOfMemory, "page_out_of_memory",
+     "メモリが足りないため、この操作を中止しました（{size} バイトを確保できませんでした）。"
+     "使っているデータと結果は操作の前のままです。",
+     "Out of memory: the action was stopped ({size} bytes could not be had). The data and results in use "
+     "are as they were before it."},
+    {C::ModuleStopped, "module_stopped",
+     "計算モジュールが途中で止まりました（{reason}）。表示中の結果は信用せず、ページを読み込み直してください。",
+     "The calculation module stopped part way ({reason}): do not trust the results shown, and reload the page."},
+    {C::SaveFailed, "save_failed", "\"{file}\" を保存できませんでした（{reason}）。",
+     "\"{file}\" was not saved ({reason})."},
 };
 
 std::string Filled(std::string_view text, const std::vector<MessageArg>& args, bool japanese)

@@ -58,6 +58,12 @@ enum class MessageCode {
     LineGoesOnAfterLastRecord,
     VoltagesNotAscending,
     LastVoltageTooLow,
+    // The browser page: a file larger than it can read, memory the module cannot give, the
+    // module stopped by a fault, a save the browser did not make.
+    FileTooLargeForPage,
+    PageOutOfMemory,
+    ModuleStopped,
+    SaveFailed,
 };
 
 // One entry of the table: the code as a script sees it, and the texts. A text names its

@@ -138,7 +138,7 @@ QaComparisonView CompareQaEntries(const QaEntries& entries, int rectifierType, c
         return view;
     }
     QaTableView t;
-    t.columns.push_back(std::string(ControlCaptionOf("Qa.Quantity")));
+    t.columns.push_back(std::string(ControlCaptionOf("QaDialog.Quantity")));
     for (const char* c : kQaColumnCaptions)
         t.columns.emplace_back(c);
     for (const QaTableRow& r : QaComparisonTable(qa)) {
@@ -171,8 +171,8 @@ QaFitView FitQaEntries(const QaEntries& entries, int rectifierType, const DataFi
     const FiltrationFit& f = *fit.fit;
     const double al = std::round(f.totalAlMm * 1e4) / 1e4;
     const double rms = std::round(f.rmsResidualMmAl * 1e4) / 1e4;
-    view.summary = std::string(ControlCaptionOf("Qa.FittedFiltration")) + ": " + Fixed(f.totalAlMm, 2) + " mmAl + " +
-                   FormatShortest(f.cuMm) + " mmCu、" + std::string(ControlCaptionOf("Qa.RmsResidual")) + ": " +
+    view.summary = std::string(ControlCaptionOf("QaDialog.FittedFiltration")) + ": " + Fixed(f.totalAlMm, 2) + " mmAl + " +
+                   FormatShortest(f.cuMm) + " mmCu、" + std::string(ControlCaptionOf("QaDialog.RmsResidual")) + ": " +
                    Fixed(f.rmsResidualMmAl, 4) + " mmAl";
     QaTableView t;
     for (const char* c : kFitColumnCaptions)
@@ -218,7 +218,7 @@ std::optional<std::string> ReadQaMeasurementCsv(std::string_view text, QaEntries
     if (auto e = ParseCsv(text, records))
         return e;
     if (records.empty())
-        return std::string(ControlCaptionOf("Qa.CsvColumns"));
+        return std::string(ControlCaptionOf("QaDialog.CsvColumns"));
     const std::vector<std::string>& header = records.front().fields;
     const auto column = [&](std::string_view name) -> std::optional<std::size_t> {
         for (std::size_t c = 0; c < header.size(); ++c)
@@ -228,7 +228,7 @@ std::optional<std::string> ReadQaMeasurementCsv(std::string_view text, QaEntries
     };
     const auto kv = column("kv"), hvl = column("hvl1_mm_al"), output = column("air_kerma_ugy_per_mas");
     if (!kv || (!hvl && !output))
-        return std::string(ControlCaptionOf("Qa.CsvColumns"));
+        return std::string(ControlCaptionOf("QaDialog.CsvColumns"));
     std::string hvlList, outputList;
     for (std::size_t k = 1; k < records.size(); ++k) {
         const CsvRecord& r = records[k];

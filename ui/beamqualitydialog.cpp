@@ -33,8 +33,9 @@ BeamQualityDialog::BeamQualityDialog(QWidget* parent)
     setWindowTitle(CaptionOf("BeamQuality"));
     setWindowModality(Qt::WindowModal);
 
-    auto* heading = new QLabel(CaptionOf("BeamQuality.Heading"),
-                               this);
+    // The controls' texts are those of kBeamQualityControls; the toolkit lays them out.
+    auto* heading = new QLabel(CaptionOf("BeamQuality.Heading"), this);
+    heading->setObjectName(QStringLiteral("Heading"));
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
@@ -69,13 +70,11 @@ BeamQualityDialog::BeamQualityDialog(QWidget* parent)
     ConditionsText = note("ConditionsText");
     DataFilesText = note("DataFilesText");
     // How far the figures can be trusted: the model's spectrum is softer than measured beams.
-    auto* model = new QLabel(QStringLiteral("これはプログラムのスペクトルモデルによる値です。第1半価層は 60–80 kV では公開の\n"
-                                            "計算プログラムと 3 % 以内で一致し、管電圧が高いほど小さめに出ます（150 kV で\n"
-                                            "約 1 割）。詳しくは docs/validation.md。"),
-                             this);
+    auto* model = new QLabel(CaptionOf("BeamQuality.ModelNote"), this);
+    model->setObjectName(QStringLiteral("ModelNote"));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("閉じる"));
+    buttons->button(QDialogButtonBox::Close)->setText(CaptionOf("BeamQuality.Close"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);

@@ -95,6 +95,7 @@ ExamTableDialog::ExamTableDialog(QWidget* parent, const DataFileSet& tables, std
     saves->addStretch(1);
 
     auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    close->button(QDialogButtonBox::Close)->setText(CaptionOf("BeamQuality.Close"));
     connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);

@@ -43,13 +43,6 @@ namespace tavolin {
 
 namespace {
 
-const QColor kBlue(0, 0, 255);
-const QColor kDarkBlue(0, 0, 192);
-const QColor kBlack(0, 0, 0);
-const QColor kRed(255, 0, 0);
-const QColor kPanelCyan(192, 255, 255);
-const QColor kButtonYellow(255, 255, 192);
-const QColor kWhite(255, 255, 255);
 // A menu entry that opens a file dialog ends in one; the dialog's title is the entry without it.
 const QString kEllipsis = QStringLiteral("…");
 
@@ -106,28 +99,25 @@ Form2::Form2(WindowCallRecord* recorder)
       })
 {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral(" Tavolin"));
+    setWindowTitle(FromUtf8(kForm2Layout.caption));
     // The window icon is the application's (set with the appearance).
-    // The listed outer size 15075 x 11265 twips is given to the client area: taken as the
+    // The table's outer size (15075 x 11265 twips) is given to the client area: taken as the
     // outer size, a window frame would cut off Command2 and Picture1 at y = 11160 twips.
-    setFixedSize(TwipsToPixels(15075), TwipsToPixels(11265));
+    setFixedSize(TwipsToPixels(kForm2Layout.width), TwipsToPixels(kForm2Layout.height));
 
     // A text box lays out its empty text the moment it is built, first in the application's
     // font and then in the form's, before it takes its own. While the window is built both
     // are the text boxes' own, so that those layouts measure in a face the window draws with
     // anyway rather than in ones it never uses (a fontconfig match and a face each).
     const QFont applicationFont = QApplication::font();
-    const QFont textBoxFont = DesignFont(TimesFamily(), 14.25);
+    const QFont textBoxFont = LayoutFont(FindControl(kForm2Layout, kInputRows[0].boxName)->font);
     QApplication::setFont(textBoxFont);
     setFont(textBoxFont);
-    BuildSettings();
-    BuildChartAndButtons();
-    BuildResults();
+    BuildControls();
     BuildChartMenu();
-    SetTabOrder();
     QApplication::setFont(applicationFont);
     // The form's own font, now that every control has a font of its own.
-    setFont(DesignFont(TimesFamily(), 9.75));
+    setFont(LayoutFont(kForm2Layout.font));
 
     connect(Command5, &QAbstractButton::clicked, this, [this] { model_.ClickOk(); });
     connect(Command3, &QAbstractButton::clicked, this, [this] { model_.ClickReset(); });
@@ -148,205 +138,37 @@ Form2::Form2(WindowCallRecord* recorder)
 
 Form2::~Form2() = default;
 
-void Form2::BuildSettings()
+void Form2::BuildControls()
 {
-    // The rounded Gothic captions are drawn in one face; the tests check that it has every
-    // character of them.
-    const QFont h1425 = SingleFaceDesignFont(MaruGothicFamily(), 14.25);
-    const QFont h12 = SingleFaceDesignFont(MaruGothicFamily(), 12);
-    const QFont m1575 = DesignFont(MeiryoFamily(), 15.75);
-    const QFont m1425 = DesignFont(MeiryoFamily(), 14.25);
-    const QFont t1425 = DesignFont(TimesFamily(), 14.25);
-    constexpr auto kTransparent = LabelBackground::Transparent;
-
-    Label11 = MakeLabel(this, "Label11",
-                        CaptionOf("Label11"),
-                        TwipsPoint(600, 240), m1575, kBlue, LabelBackground::Opaque);
-
-    // The panel is made first so that it lies behind the settings.
-    Label22 = new QLabel(this);
-    Label22->setObjectName(QStringLiteral("Label22"));
-    Label22->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    SetBackground(Label22, kPanelCyan);
-    Label22->setGeometry(TwipsRect(840, 840, 5055, 4695));
-
-    Label1[2] = MakeLabel(this, "Label1(2)", CaptionOf("Label1(2)"), TwipsPoint(1200, 960),
-                          h1425, kDarkBlue, kTransparent);
-    Label1[2]->setAlignment(Qt::AlignCenter);
-
-    Frame2 = MakeFrame(this, "Frame2", CaptionOf("Frame2"), TwipsRect(1320, 1440, 4215, 855),
-                       h12, kBlack);
-    SetBackground(Frame2, kPanelCyan);
-    Option7 = MakeOption(Frame2, "Option7", FromUtf8(kRectifierNames[1]), TwipsRect(240, 360, 1335, 255),
-                         h12, kBlack);
-    Option8 = MakeOption(Frame2, "Option8", FromUtf8(kRectifierNames[2]), TwipsRect(1440, 360, 1215, 255),
-                         h12, kBlack);
-    Option9 = MakeOption(Frame2, "Option9", FromUtf8(kRectifierNames[3]),
-                         TwipsRect(2760, 360, 1335, 255), h12, kBlack);
-    for (QRadioButton* option : {Option7, Option8, Option9})
-        SetBackground(option, kPanelCyan);
-
-    // One row per input (layouttable.h): row label (centred), entry (centred text), unit.
-    for (const InputRowLayout& row : kInputRows) {
-        const InputField& field = Field(row.box);
-        QLabel* label = MakeLabel(this, row.captionName.data(), FromUtf8(field.caption),
-                                  TwipsPoint(row.captionLeft, row.top), h12, kBlack, kTransparent);
-        label->setAlignment(Qt::AlignCenter);
-        QLineEdit* box = MakeTextBox(this, WindowCallRecord::BoxName(row.box).c_str(),
-                                     TwipsRect(kInputBoxLeft, row.boxTop, kInputBoxWidth, row.boxHeight), t1425,
-                                     row.blueBox ? kBlue : kDarkBlue);
-        QLabel* unit = MakeLabel(this, row.unitName.data(), FromUtf8(field.unit), TwipsPoint(row.unitLeft, row.top),
-                                 t1425, kBlack, kTransparent);
-        SetRowWidgets(row.box, label, box, unit);
-    }
-
-    Frame1 = MakeFrame(this, "Frame1", CaptionOf("Frame1"),
-                       TwipsRect(840, 5760, 5055, 1575), m1425, kBlue);
-    Option4 = MakeOption(Frame1, "Option4", FromUtf8(kExposureSourceNames[1]),
-                         TwipsRect(480, 480, 2895, 360), m1425, kBlack);
-    Option5 = MakeOption(Frame1, "Option5", FromUtf8(kExposureSourceNames[2]),
-                         TwipsRect(480, 1080, 3975, 300), m1425, kBlack);
-    // Directly right of Option4's caption: the measured value is the recommended source.
-    Label80 = MakeLabel(Frame1, "Label80", CaptionOf("Label80"), TwipsPoint(3360, 480), m1425,
-                        kRed, kTransparent);
-}
-
-void Form2::SetRowWidgets(TextBox box, QLabel* caption, QLineEdit* entry, QLabel* unit)
-{
-    switch (box) {
-    case TextBox::Text1:
-        Label1[1] = caption, Text1 = entry, Label6 = unit;
-        break;
-    case TextBox::Text2:
-        Label2[1] = caption, Text2 = entry, Label7 = unit;
-        break;
-    case TextBox::Text3:
-        Label3 = caption, Text3 = entry, Label8 = unit;
-        break;
-    case TextBox::Text4:
-        Label4 = caption, Text4 = entry, Label9 = unit;
-        break;
-    case TextBox::Text5:
-        Label1[0] = caption, Text5 = entry, Label5 = unit;
-        break;
-    case TextBox::Text6:
-        Label1[3] = caption, Text6 = entry, Label16 = unit;
-        break;
-    }
-}
-
-void Form2::BuildChartAndButtons()
-{
-    const QFont m1575 = DesignFont(MeiryoFamily(), 15.75);
-    const QFont m1425 = DesignFont(MeiryoFamily(), 14.25);
-
-    Picture3 = new SpectrumChart(this);
-    Picture3->setObjectName(QStringLiteral("Picture3"));
-    Picture3->setFont(DesignFont(TimesFamily(), 15.75));
-    Picture3->setGeometry(TwipsRect(6600, 840, 7575, 5895));
-
-    Command5 = MakeButton(this, "Command5", QStringLiteral("OK"), TwipsRect(6600, 6840, 5415, 615),
-                          m1575, kButtonYellow);
-    Command3 = MakeButton(this, "Command3", CaptionOf("Command3"),
-                          TwipsRect(12600, 6840, 1575, 615), m1425, kButtonYellow);
-
-    // From (840, 7800) to (14160, 7800) twips, both ends included, in the window text colour.
-    Line1 = new QFrame(this);
-    Line1->setObjectName(QStringLiteral("Line1"));
-    Line1->setFrameStyle(QFrame::HLine | QFrame::Plain);
-    Line1->setLineWidth(1);
-    Line1->setGeometry(TwipsToPixels(840), TwipsToPixels(7800),
-                       TwipsToPixels(14160) - TwipsToPixels(840) + 1, 1);
-
-    Picture1 = new QLabel(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(TwipsRect(9240, 10680, 480, 480));
-    Picture1->setFocusPolicy(Qt::StrongFocus);
-    Picture1->setPixmap(Picture1Image(Picture1->size(), devicePixelRatioF()));
-
-    Command2 = MakeButton(this, "Command2", QStringLiteral("END"), TwipsRect(13560, 10680, 1095, 465),
-                          m1425, kButtonYellow);
+    widgets_ = std::make_unique<FormWidgets>(this, kForm2Layout);
+    const FormWidgets& w = *widgets_;
+    for (const InputRowLayout& row : kInputRows)
+        TextBoxes[Index(row.box)] = w.Get<QLineEdit>(row.boxName);
+    for (const ResultField& r : kResultFields)
+        ResultBoxes[Index(r.label)] = dynamic_cast<QLabel*>(w.Result(r.label));
+    Frame2 = w.Get<QGroupBox>("Frame2");
+    Option7 = w.Get<QRadioButton>("Option7");
+    Option8 = w.Get<QRadioButton>("Option8");
+    Option9 = w.Get<QRadioButton>("Option9");
+    Frame1 = w.Get<QGroupBox>("Frame1");
+    Option4 = w.Get<QRadioButton>("Option4");
+    Option5 = w.Get<QRadioButton>("Option5");
+    Picture3 = w.Get<SpectrumChart>("Picture3");
+    Command5 = w.Get<PushButton>("Command5");
+    Command3 = w.Get<PushButton>("Command3");
+    Picture1 = w.Get<QLabel>("Picture1");
+    Command2 = w.Get<PushButton>("Command2");
+    Label23 = w.Get<QLabel>("Label23");
     Command2->setToolTip(FromUtf8(StaticToolTipOf("Command2")));
-}
 
-void Form2::BuildResults()
-{
-    const QFont m18 = DesignFont(MeiryoFamily(), 18);
-    const QFont m1575 = DesignFont(MeiryoFamily(), 15.75);
-    const QFont m1125 = DesignFont(MeiryoFamily(), 11.25);
-    constexpr auto kOpaque = LabelBackground::Opaque;
-
-    // The quantity in ASCII double quotation marks (U+0022).
-    Label23 = MakeLabel(this, "Label23",
-                        QStringLiteral("線源（Ｘ線焦点）から 1 m 離れた空間におけるＸ線 \"量\""),
-                        TwipsPoint(2040, 8040), m18, kBlue, kOpaque);
-
-    Label12 = MakeLabel(this, "Label12", CaptionOf("Label12"), TwipsPoint(1320, 8760), m1575,
-                        kBlack, kOpaque);
-    Label13 = MakeLabel(this, "Label13", CaptionOf("Label13"), TwipsPoint(3840, 8760), m1575,
-                        kBlack, kOpaque);
-    Label10 = MakeLabel(this, "Label10", CaptionOf("Label10"), TwipsPoint(6480, 8760), m1575,
-                        kBlack, kOpaque);
-    Label15 = MakeLabel(this, "Label15", CaptionOf("Label15"), TwipsPoint(9120, 8760), m1575,
-                        kBlack, kOpaque);
-    Label24 = MakeLabel(this, "Label24", CaptionOf("Label24"), TwipsPoint(11640, 8520), m1575,
-                        kBlack, kOpaque);
-    Label14 = MakeLabel(this, "Label14", CaptionOf("Label14"), TwipsPoint(11640, 8880), m1575,
-                        kBlack, kOpaque);
-
-    Label25 = MakeLabel(this, "Label25", QStringLiteral("C/kg"), TwipsPoint(1800, 9360), m1575,
-                        kBlack, kOpaque);
-    Label26 = MakeLabel(this, "Label26", QStringLiteral("Gy"), TwipsPoint(4560, 9360), m1575, kBlack,
-                        kOpaque);
-    Label27 = MakeLabel(this, "Label27", QStringLiteral("Gy"), TwipsPoint(7200, 9360), m1575, kBlack,
-                        kOpaque);
-    Label28 = MakeLabel(this, "Label28", QStringLiteral("cm"), TwipsPoint(9720, 9360), m1575, kBlack,
-                        kOpaque);
-    Label29 = MakeLabel(this, "Label29", QStringLiteral("J/cm"), TwipsPoint(12240, 9360), m1575,
-                        kBlack, kOpaque);
-    // Exponents: smaller text level with the top of the unit.
-    Label30 = MakeLabel(this, "Label30", QStringLiteral("-2"), TwipsPoint(10245, 9360), m1125, kBlack,
-                        kOpaque);
-    Label31 = MakeLabel(this, "Label31", QStringLiteral("2"), TwipsPoint(13035, 9360), m1125, kBlack,
-                        kOpaque);
-
-    struct Value {
-        QLabel** label;
-        const char* name;
-        int left;
-    };
-    for (const Value& v : {Value{&Label20, "Label20", 1080}, Value{&Label19, "Label19", 3720},
-                           Value{&Label21, "Label21", 6360}, Value{&Label17, "Label17", 9000},
-                           Value{&Label18, "Label18", 11640}}) {
-        QLabel* box = new QLabel(this);
-        box->setObjectName(QString::fromLatin1(v.name));
-        box->setTextFormat(Qt::PlainText);
-        box->setFont(m1575);
-        box->setAlignment(Qt::AlignCenter);
-        box->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-        SetBackground(box, kWhite);
-        box->setGeometry(TwipsRect(v.left, 9960, 2175, 495));
-        // The values can be selected with the mouse; the menu copies all five.
-        box->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        box->setContextMenuPolicy(Qt::ActionsContextMenu);
-        *v.label = box;
-    }
+    // Copies all five results; Ctrl+C anywhere in the window, and each result box's menu.
     CopyResultsAction = new QAction(CaptionOf("CopyResults"), this);
     CopyResultsAction->setShortcut(QKeySequence::Copy);
     CopyResultsAction->setShortcutContext(Qt::WindowShortcut);
     addAction(CopyResultsAction);
-    for (QLabel* box : {Label20, Label19, Label21, Label17, Label18})
+    for (QLabel* box : ResultBoxes)
         box->addAction(CopyResultsAction);
     connect(CopyResultsAction, &QAction::triggered, this, [this] { CopyResults(); });
-
-    Label32 = MakeLabel(this, "Label32", QStringLiteral("="), TwipsPoint(3360, 9960), m1575, kBlack,
-                        kOpaque);
-    Label33 = MakeLabel(this, "Label33", QStringLiteral("="), TwipsPoint(6000, 9960), m1575, kBlack,
-                        kOpaque);
-    Label34 = MakeLabel(this, "Label34", QStringLiteral("="), TwipsPoint(8640, 9960), m1575, kBlack,
-                        kOpaque);
-    Label35 = MakeLabel(this, "Label35", QStringLiteral("="), TwipsPoint(11280, 9960), m1575, kBlack,
-                        kOpaque);
 }
 
 void Form2::BuildChartMenu()
@@ -456,18 +278,6 @@ void Form2::ShowEntranceDose()
     entranceDose_->Show();
 }
 
-void Form2::SetTabOrder()
-{
-    // Each option group is one stop: only its selected button takes the focus by Tab.
-    KeepOneTabStop({Option7, Option8, Option9});
-    KeepOneTabStop({Option5, Option4});
-    const QWidget* const order[] = {Picture3, Text4,   Text3,   Text2,    Text1, Command3,
-                                    Text5,    Option7, Option8, Option9,  Command5, Command2,
-                                    Text6,    Option5, Option4, Picture1};
-    for (std::size_t i = 1; i < std::size(order); ++i)
-        QWidget::setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
-}
-
 bool Form2::Load(const std::vector<std::filesystem::path>& places)
 {
     return Load(FindDataFiles(places));
@@ -522,45 +332,9 @@ void Form2::SetOpenFileNameFunction(OpenFileNameFunction fileName) { openFileNam
 
 void Form2::SelectOption5() { model_.SelectOutputData(); }
 
-QLineEdit* Form2::TextBoxWidget(TextBox box) const
-{
-    switch (box) {
-    case TextBox::Text1:
-        return Text1;
-    case TextBox::Text2:
-        return Text2;
-    case TextBox::Text3:
-        return Text3;
-    case TextBox::Text4:
-        return Text4;
-    case TextBox::Text5:
-        return Text5;
-    case TextBox::Text6:
-        return Text6;
-    }
-    return Text1;
-}
+std::string Form2::Text(TextBox box) const { return TextBoxes[Index(box)]->text().toStdString(); }
 
-QLabel* Form2::ResultWidget(ResultLabel label) const
-{
-    switch (label) {
-    case ResultLabel::Label17:
-        return Label17;
-    case ResultLabel::Label18:
-        return Label18;
-    case ResultLabel::Label19:
-        return Label19;
-    case ResultLabel::Label20:
-        return Label20;
-    case ResultLabel::Label21:
-        return Label21;
-    }
-    return Label17;
-}
-
-std::string Form2::Text(TextBox box) const { return TextBoxWidget(box)->text().toStdString(); }
-
-void Form2::SetText(TextBox box, std::string_view text) { TextBoxWidget(box)->setText(FromUtf8(text)); }
+void Form2::SetText(TextBox box, std::string_view text) { TextBoxes[Index(box)]->setText(FromUtf8(text)); }
 
 void Form2::ShowWarning(std::string_view message) { warning_(FromUtf8(message)); }
 
@@ -580,7 +354,7 @@ void Form2::DoEvents()
 
 void Form2::SetResult(ResultLabel label, std::string_view text)
 {
-    ResultWidget(label)->setText(FromUtf8(text));
+    ResultBoxes[Index(label)]->setText(FromUtf8(text));
 }
 
 void Form2::DrawChartFrame() { Picture3->DrawChartFrame(); }

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "datalocation.h"
+#include "formwidgets.h"
 #include "mainwindowmodel.h"
 #include "module1.h"
 #include "spectrumcsv.h"
@@ -105,19 +106,24 @@ public:
     void HideDialog(Dialog dialog) override;
     void CopyText(std::string_view text) override;
 
-    QLabel* Label11;
-    QLabel* Label22;
-    // Designer control arrays: Label1 has the indices 0..3, Label2 only the index 1.
-    std::array<QLabel*, 4> Label1{};
-    std::array<QLabel*, 2> Label2{};
-    QLabel* Label3;
-    QLabel* Label4;
-    QLabel* Label5;
-    QLabel* Label6;
-    QLabel* Label7;
-    QLabel* Label8;
-    QLabel* Label9;
-    QLabel* Label16;
+    // The widgets as the layout table (layouttable.h) makes them, by designer name.
+    const FormWidgets& Widgets() const { return *widgets_; }
+
+    // The input boxes, one per row of kInputRows, by TextBox; the result boxes by ResultLabel.
+    std::array<QLineEdit*, kTextBoxCount> TextBoxes{};
+    std::array<QLabel*, kResultLabelCount> ResultBoxes{};
+    // The controls the window itself works with, by their designer names.
+    QLineEdit*& Text1 = TextBoxes[Index(TextBox::Text1)];
+    QLineEdit*& Text2 = TextBoxes[Index(TextBox::Text2)];
+    QLineEdit*& Text3 = TextBoxes[Index(TextBox::Text3)];
+    QLineEdit*& Text4 = TextBoxes[Index(TextBox::Text4)];
+    QLineEdit*& Text5 = TextBoxes[Index(TextBox::Text5)];
+    QLineEdit*& Text6 = TextBoxes[Index(TextBox::Text6)];
+    QLabel*& Label17 = ResultBoxes[Index(ResultLabel::Label17)];
+    QLabel*& Label18 = ResultBoxes[Index(ResultLabel::Label18)];
+    QLabel*& Label19 = ResultBoxes[Index(ResultLabel::Label19)];
+    QLabel*& Label20 = ResultBoxes[Index(ResultLabel::Label20)];
+    QLabel*& Label21 = ResultBoxes[Index(ResultLabel::Label21)];
     QGroupBox* Frame2;
     QRadioButton* Option7;
     QRadioButton* Option8;
@@ -125,42 +131,12 @@ public:
     QGroupBox* Frame1;
     QRadioButton* Option4;
     QRadioButton* Option5;
-    QLabel* Label80;
-    QLineEdit* Text1;
-    QLineEdit* Text2;
-    QLineEdit* Text3;
-    QLineEdit* Text4;
-    QLineEdit* Text5;
-    QLineEdit* Text6;
     SpectrumChart* Picture3;
     PushButton* Command5;
     PushButton* Command3;
-    QFrame* Line1;
     QLabel* Picture1;
     PushButton* Command2;
     QLabel* Label23;
-    QLabel* Label12;
-    QLabel* Label13;
-    QLabel* Label10;
-    QLabel* Label15;
-    QLabel* Label24;
-    QLabel* Label14;
-    QLabel* Label25;
-    QLabel* Label26;
-    QLabel* Label27;
-    QLabel* Label28;
-    QLabel* Label29;
-    QLabel* Label30;
-    QLabel* Label31;
-    QLabel* Label17;
-    QLabel* Label18;
-    QLabel* Label19;
-    QLabel* Label20;
-    QLabel* Label21;
-    QLabel* Label32;
-    QLabel* Label33;
-    QLabel* Label34;
-    QLabel* Label35;
 
     // The chart's context menu. Each works on Module1's Spectrum, the last accepted one, and
     // is enabled only while the chart shows it: from an accepted OK to the next reset.
@@ -179,11 +155,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void BuildSettings();
-    void SetRowWidgets(TextBox box, QLabel* caption, QLineEdit* entry, QLabel* unit);
-    void BuildChartAndButtons();
-    void BuildResults();
-    void SetTabOrder();
+    void BuildControls();
     void BuildChartMenu();
     void SaveSpectrumAsCsv();
     void ExportSpectrum();
@@ -196,9 +168,8 @@ private:
     QWidget* ControlWidget(Control control);
     QAction* ControlAction(Control control) const;
 
-    QLineEdit* TextBoxWidget(TextBox box) const;
-    QLabel* ResultWidget(ResultLabel label) const;
 
+    std::unique_ptr<FormWidgets> widgets_;
     Module1 module1_;
     MainWindowModel model_;
     std::unique_ptr<Form9> form9_;

@@ -8,26 +8,15 @@
 #include <QRadioButton>
 #include <QShortcut>
 
-#include "fonts.h"
+#include "formwidgets.h"
 #include "mainwindowmodel.h"
 #include "pushbutton.h"
 #include "roundedrectangle.h"
-#include "tabstops.h"
 #include "tooltips.h"
 #include "twips.h"
-#include "widgetlook.h"
 #include "windowplacement.h"
 
 namespace tavolin {
-
-namespace {
-
-const QColor kBlue(0, 0, 255);
-const QColor kBlack(0, 0, 0);
-const QColor kButtonYellow(255, 255, 192);
-const QColor kShapeGrey(128, 128, 128);
-
-}  // namespace
 
 Form9::Form9(MainWindowModel& model)
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -35,61 +24,32 @@ Form9::Form9(MainWindowModel& model)
       model_(model)
 {
     setObjectName(QStringLiteral("Form9"));
-    setWindowTitle(CaptionOf("Form9"));
-    // The listed outer size 6150 x 6525 twips is given to the client area, as for the main
+    setWindowTitle(FromView(kForm9Layout.caption));
+    // The table's outer size (6150 x 6525 twips) is given to the client area, as for the main
     // window, so that no window frame can cut off the buttons at the bottom.
-    setFixedSize(TwipsToPixels(6150), TwipsToPixels(6525));
-    setFont(DesignFont(MsGothicFamily(), 9));
+    setFixedSize(TwipsToPixels(kForm9Layout.width), TwipsToPixels(kForm9Layout.height));
+    setFont(LayoutFont(kForm9Layout.font));
 
-    const QFont m1575 = DesignFont(MeiryoFamily(), 15.75);
-    const QFont m1425 = DesignFont(MeiryoFamily(), 14.25);
-    const QFont t1575 = DesignFont(TimesFamily(), 15.75);
-
-    // Made first so that it lies behind the example labels it surrounds.
-    Shape1 = new RoundedRectangle(kShapeGrey, this);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setGeometry(TwipsRect(1200, 3720, 3615, 1335));
-
-    Label1 = MakeLabel(this, "Label1", CaptionOf("Form9.Label1"),
-                       TwipsPoint(840, 240), m1575, kBlue, LabelBackground::Transparent);
-
-    Frame1 = MakeFrame(this, "Frame1", CaptionOf("Form9.Frame1"), TwipsRect(1200, 840, 3615, 2055),
-                       m1425, kBlue);
-    Option1 = MakeOption(Frame1, "Option1", CaptionOf("Form9.Option1"),
-                         TwipsRect(480, 450, 2655, 480), m1425, kBlack);
-    Option2 = MakeOption(Frame1, "Option2", CaptionOf("Form9.Option2"),
-                         TwipsRect(480, 960, 2655, 330), m1425, kBlack);
-    Option3 = MakeOption(Frame1, "Option3", CaptionOf("Form9.Option3"),
-                         TwipsRect(480, 1440, 2655, 330), m1425, kBlack);
+    widgets_ = std::make_unique<FormWidgets>(this, kForm9Layout);
+    const FormWidgets& w = *widgets_;
+    Label1 = w.Get<QLabel>("Label1");
+    Frame1 = w.Get<QGroupBox>("Frame1");
+    Option1 = w.Get<QRadioButton>("Option1");
+    Option2 = w.Get<QRadioButton>("Option2");
+    Option3 = w.Get<QRadioButton>("Option3");
+    Text1 = w.Get<QLineEdit>("Text1");
+    Label6 = w.Get<QLabel>("Label6");
+    Shape1 = w.Get<RoundedRectangle>("Shape1");
+    Label4 = w.Get<QLabel>("Label4");
+    Label2 = w.Get<QLabel>("Label2");
+    Label5 = w.Get<QLabel>("Label5");
+    Label3 = w.Get<QLabel>("Label3");
+    Command1 = w.Get<PushButton>("Command1");
+    Command2 = w.Get<PushButton>("Command2");
     Option1->setChecked(true);
 
-    Text1 = MakeTextBox(this, "Text1", TwipsRect(1440, 3000, 2415, 420), m1575, kBlack);
-
-    Label6 = MakeLabel(this, "Label6", QStringLiteral("C/kg"), TwipsPoint(4080, 3000), m1425,
-                       kBlack, LabelBackground::Transparent);
-
-    Label4 = MakeLabel(this, "Label4", QStringLiteral("入力例"), TwipsPoint(1560, 4200), m1425,
-                       kBlack, LabelBackground::Transparent);
-    Label2 = MakeLabel(this, "Label2", QStringLiteral("2.58E-04"), TwipsPoint(3000, 3840), m1425,
-                       kBlue, LabelBackground::Transparent);
-    Label5 = MakeLabel(this, "Label5", QStringLiteral("25.8e-5"), TwipsPoint(3000, 4200), m1425,
-                       kBlue, LabelBackground::Transparent);
-    Label3 = MakeLabel(this, "Label3", QStringLiteral("0.000258"), TwipsPoint(3000, 4560), m1425,
-                       kBlue, LabelBackground::Transparent);
-
-    Command1 = MakeButton(this, "Command1", QStringLiteral("OK"), TwipsRect(1440, 5400, 1335, 615),
-                          t1575, kButtonYellow);
-    Command2 = MakeButton(this, "Command2", QStringLiteral("Cancel"),
-                          TwipsRect(3480, 5400, 1215, 615), t1575, kButtonYellow);
     const std::string_view cancelTip = StaticToolTipOf("Form9.Command2");
     Command2->setToolTip(QString::fromUtf8(cancelTip.data(), static_cast<qsizetype>(cancelTip.size())));
-
-    KeepOneTabStop({Option1, Option2, Option3});
-    QWidget::setTabOrder(Command1, Command2);
-    QWidget::setTabOrder(Command2, Option1);
-    QWidget::setTabOrder(Option1, Option2);
-    QWidget::setTabOrder(Option2, Option3);
-    QWidget::setTabOrder(Option3, Text1);
 
     connect(Option1, &QAbstractButton::clicked, this, [this] { model_.DialogUnit(MeasuredUnit::CoulombPerKg); });
     connect(Option2, &QAbstractButton::clicked, this, [this] { model_.DialogUnit(MeasuredUnit::Roentgen); });
@@ -106,6 +66,8 @@ Form9::Form9(MainWindowModel& model)
     // A dialog of the main window's: the taskbar lists only the main window.
     new WindowPlacement(this, WindowPlacement::Taskbar::Skipped);
 }
+
+Form9::~Form9() = default;
 
 void Form9::closeEvent(QCloseEvent* event)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QWidget>
 
 class QGroupBox;
@@ -9,6 +11,7 @@ class QRadioButton;
 
 namespace tavolin {
 
+class FormWidgets;
 class MainWindowModel;
 class PushButton;
 class RoundedRectangle;
@@ -21,6 +24,7 @@ class RoundedRectangle;
 class Form9 : public QWidget {
 public:
     explicit Form9(MainWindowModel& model);
+    ~Form9() override;
 
     QLabel* Label1;
     QGroupBox* Frame1;
@@ -42,6 +46,7 @@ protected:
 
 private:
     MainWindowModel& model_;
+    std::unique_ptr<FormWidgets> widgets_;
 };
 
 }  // namespace tavolin

@@ -50,7 +50,7 @@ QaComparisonDialog::QaComparisonDialog(QWidget* parent, const DataFileSet& table
       tables_(tables)
 {
     setObjectName(QStringLiteral("QaComparisonDialog"));
-    setWindowTitle(CaptionOf("Qa"));
+    setWindowTitle(CaptionOf("QaDialog"));
     setWindowModality(Qt::WindowModal);
 
     auto* inputs = new QGridLayout;
@@ -74,12 +74,12 @@ QaComparisonDialog::QaComparisonDialog(QWidget* parent, const DataFileSet& table
     inputs->addWidget(Rectifier, row, 1);
     inputs->setColumnStretch(1, 1);
 
-    OpenCsvButton = RoomDialogButton(this, "OpenCsvButton", "Qa.OpenCsv", true);
-    CompareButton = RoomDialogButton(this, "CompareButton", "Qa.Compare", false);
-    SaveCsvButton = RoomDialogButton(this, "SaveCsvButton", "Qa.SaveCsv", true);
-    FitButton = RoomDialogButton(this, "FitButton", "Qa.Fit", false);
-    SaveFitCsvButton = RoomDialogButton(this, "SaveFitCsvButton", "Qa.SaveFitCsv", true);
-    WriteOutputButton = RoomDialogButton(this, "WriteOutputButton", "Qa.WriteOutput", true);
+    OpenCsvButton = RoomDialogButton(this, "OpenCsvButton", "QaDialog.OpenCsv", true);
+    CompareButton = RoomDialogButton(this, "CompareButton", "QaDialog.Compare", false);
+    SaveCsvButton = RoomDialogButton(this, "SaveCsvButton", "QaDialog.SaveCsv", true);
+    FitButton = RoomDialogButton(this, "FitButton", "QaDialog.Fit", false);
+    SaveFitCsvButton = RoomDialogButton(this, "SaveFitCsvButton", "QaDialog.SaveFitCsv", true);
+    WriteOutputButton = RoomDialogButton(this, "WriteOutputButton", "QaDialog.WriteOutput", true);
     ComparisonTable = ResultTable(this, "ComparisonTable");
     FitTable = ResultTable(this, "FitTable");
     FitSummary = RoomDialogText(this, "FitSummary");
@@ -92,12 +92,12 @@ QaComparisonDialog::QaComparisonDialog(QWidget* parent, const DataFileSet& table
     connect(FitButton, &QPushButton::clicked, this, [this] { Fit(); });
     connect(WriteOutputButton, &QPushButton::clicked, this, [this] { WriteOutput(); });
     connect(SaveCsvButton, &QPushButton::clicked, this, [this] {
-        const QString path = SaveFileName(CaptionOf("Qa.SaveCsv"), QStringLiteral("qa.csv"), CsvFileFilter());
+        const QString path = SaveFileName(CaptionOf("QaDialog.SaveCsv"), QStringLiteral("qa.csv"), CsvFileFilter());
         if (comparisonCsv_ && !path.isEmpty())
             SavePickedFile(path, *comparisonCsv_, Warning);
     });
     connect(SaveFitCsvButton, &QPushButton::clicked, this, [this] {
-        const QString path = SaveFileName(CaptionOf("Qa.SaveFitCsv"), QStringLiteral("fit-hvl.csv"), CsvFileFilter());
+        const QString path = SaveFileName(CaptionOf("QaDialog.SaveFitCsv"), QStringLiteral("fit-hvl.csv"), CsvFileFilter());
         if (fitCsv_ && !path.isEmpty())
             SavePickedFile(path, *fitCsv_, Warning);
     });
@@ -112,6 +112,7 @@ QaComparisonDialog::QaComparisonDialog(QWidget* parent, const DataFileSet& table
     fitRow->addStretch(1);
 
     auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    close->button(QDialogButtonBox::Close)->setText(CaptionOf("BeamQuality.Close"));
     connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
@@ -145,7 +146,7 @@ int QaComparisonDialog::RectifierType() const { return Rectifier->currentData().
 
 void QaComparisonDialog::OpenCsv()
 {
-    const QString path = OpenFileName(CaptionOf("Qa.OpenCsv"), CsvFileFilter());
+    const QString path = OpenFileName(CaptionOf("QaDialog.OpenCsv"), CsvFileFilter());
     QByteArray bytes;
     if (path.isEmpty() || !ReadPickedFile(path, bytes, Warning))
         return;
@@ -194,12 +195,12 @@ void QaComparisonDialog::WriteOutput()
         FitSummary->setText(FromView(view.refusal));
         return;
     }
-    const QString path = SaveFileName(CaptionOf("Qa.WriteOutput"), FromView(kOutputFileName),
+    const QString path = SaveFileName(CaptionOf("QaDialog.WriteOutput"), FromView(kOutputFileName),
                                       QStringLiteral("default-output.op (*.op);;") + CaptionOf("FileFilter.All"));
     if (path.isEmpty())
         return;
     if (SavePickedFile(path, *view.text, Warning))
-        FitSummary->setText(QDir::toNativeSeparators(path) + QStringLiteral(" ") + CaptionOf("Qa.Written"));
+        FitSummary->setText(QDir::toNativeSeparators(path) + QStringLiteral(" ") + CaptionOf("QaDialog.Written"));
 }
 
 }  // namespace tavolin

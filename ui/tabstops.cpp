@@ -15,6 +15,11 @@ void SetPolicy(QRadioButton* button)
 
 void KeepOneTabStop(std::initializer_list<QRadioButton*> group)
 {
+    KeepOneTabStop(std::span<QRadioButton* const>(group.begin(), group.size()));
+}
+
+void KeepOneTabStop(std::span<QRadioButton* const> group)
+{
     for (QRadioButton* button : group) {
         SetPolicy(button);
         QObject::connect(button, &QAbstractButton::toggled, button, [button] { SetPolicy(button); });

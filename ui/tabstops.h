@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 
 class QRadioButton;
 
@@ -10,5 +11,6 @@ namespace tavolin {
 // button takes the focus by Tab; the arrow keys still move within the group, and a mouse
 // click still focuses any of them.
 void KeepOneTabStop(std::initializer_list<QRadioButton*> group);
+void KeepOneTabStop(std::span<QRadioButton* const> group);
 
 }  // namespace tavolin

@@ -68,6 +68,14 @@ void Near(double shown, double expected, double relative, const char* what)
                  expected, 0, 'g', 10)));
 }
 
+// Every button of a dialog has its caption from the table (a name missing from it gives none).
+void CaptionsSet(QDialog* d)
+{
+    QVERIFY(!d->windowTitle().isEmpty());
+    for (const QPushButton* b : d->findChildren<QPushButton*>())
+        QVERIFY2(!b->text().isEmpty() && b->text() != QStringLiteral("…"), qPrintable(b->objectName()));
+}
+
 // The CSV's records as fields, without quotes (the fixture's fields hold none).
 QList<QStringList> CsvRows(const QByteArray& bytes)
 {
@@ -107,6 +115,7 @@ private Q_SLOTS:
         ExamTableDialog* d = f.Room().ExamDialog();
         QVERIFY(d);
         QVERIFY(d->isVisible());
+        CaptionsSet(d);
         QVERIFY(!d->SaveCsvButton->isEnabled());
         QStringList warnings;
         QString picked;
@@ -213,6 +222,8 @@ private Q_SLOTS:
         QaComparisonDialog* d = f.Room().QaDialog();
         QVERIFY(d);
         QVERIFY(d->isVisible());
+        CaptionsSet(d);
+        QCOMPARE(d->CompareButton->text(), QStringLiteral("比較"));
         QCOMPARE(d->Rectifier->currentData().toInt(), 2);
         d->Rectifier->setCurrentIndex(d->Rectifier->findData(1));
         QStringList warnings;

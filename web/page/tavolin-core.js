@@ -23,15 +23,39 @@
         return typeof value === 'string' ? encoder.encode(value) : new Uint8Array(value);
     }
 
+    // The largest file the page hands the module, in bytes: the browser gives no more in one
+    // piece, and the module's 32-bit memory, which holds it next to everything else, could not
+    // take much more.
+    const maxInputBytes = 2 ** 31 - 1;
+
+    // The module could not give a block of `size` bytes: nothing was handed to it.
+    class ModuleMemoryError extends Error {
+        constructor(size) {
+            super('the calculation module could not allocate ' + size + ' bytes');
+            this.name = 'ModuleMemoryError';
+            this.size = size;
+        }
+    }
+
     class Calculation {
         constructor(instance) {
             this.x = instance.exports;
             this.x._initialize();
         }
 
+        // A block of `size` bytes in the module's memory; the caller frees it. A block the
+        // module cannot give (its malloc gave address 0) throws ModuleMemoryError, so that
+        // nothing is ever written at address 0.
+        alloc(size) {
+            const p = size <= maxInputBytes ? this.x.tavolin_alloc(size) >>> 0 : 0;
+            if (p === 0)
+                throw new ModuleMemoryError(size);
+            return p;
+        }
+
         // Copies `bytes` into the module's memory; the caller frees the block.
         put(bytes) {
-            const p = this.x.tavolin_alloc(bytes.length);
+            const p = this.alloc(bytes.length);
             new Uint8Array(this.x.memory.buffer, p, bytes.length).set(bytes);
             return p;
         }
@@ -48,8 +72,10 @@
         // Calls `f` with each value put into memory as (pointer, length), then frees them.
         withBytes(values, f) {
             const blocks = values.map((v) => asBytes(v));
-            const pointers = blocks.map((b) => this.put(b));
+            const pointers = [];
             try {
+                for (const b of blocks)
+                    pointers.push(this.put(b));
                 return f(pointers, blocks.map((b) => b.length));
             } finally {
                 pointers.forEach((p) => this.x.tavolin_free(p));
@@ -85,7 +111,7 @@
         // Puts a table of (pointer, length) pairs of the blocks at `pointers` into memory and
         // calls `f` with it.
         withTable(pointers, lengths, f) {
-            const table = this.x.tavolin_alloc(4 * 2 * pointers.length);
+            const table = this.alloc(4 * 2 * pointers.length);
             try {
                 const words = new Uint32Array(this.x.memory.buffer, table, 2 * pointers.length);
                 pointers.forEach((p, k) => {
@@ -203,6 +229,14 @@
             return this.json(this.x.tavolin_beam_quality());
         }
 
+        // The Japanese text of the program's message `key` with its parameters ({name: value});
+        // the empty text for a key that names none.
+        message(key, args = {}) {
+            const entries = Object.entries(args).flat().map((v) => String(v));
+            return this.withBytes([key].concat(entries), ([k, ...pointers], [kl, ...lengths]) =>
+                this.withTable(pointers, lengths, (table) => this.text(this.x.tavolin_message(k, kl, table, pointers.length / 2))));
+        }
+
         // The formats the spectrum can be written in: [{key, name, extension}].
         spectrumFormats() {
             return this.json(this.x.tavolin_spectrum_formats());
@@ -255,7 +289,7 @@
         return new Calculation({ exports });
     }
 
-    const api = { create, fromExports, decodeBase64, boxNames };
+    const api = { create, fromExports, decodeBase64, boxNames, maxInputBytes, ModuleMemoryError };
     root.TavolinCore = api;
     if (typeof module === 'object' && module.exports)
         module.exports = api;

@@ -62,18 +62,34 @@
 
     // A dialog larger than the browser's window is shown smaller, whole, and centred: placed by
     // its top left corner, as a dragged dialog is, since a centred box wider than the window
-    // would start at its left edge.
+    // would start at its left edge. One placed by its corner (dragged, or fitted before the
+    // window changed) is moved back inside the window, so that no part of it is ever out of
+    // reach: its caption to drag it by, its OK and Cancel.
     function fitDialog(dialog) {
         const width = document.documentElement.clientWidth;
         const height = document.documentElement.clientHeight;
         dialog.style.removeProperty('--dialog-fit');
         const s = Math.min(1, (width - 2 * kMargin) / dialog.offsetWidth, (height - 2 * kMargin) / dialog.offsetHeight);
-        if (s >= 1)
+        if (s >= 1) {
+            if (dialog.style.left)
+                place(dialog, parseFloat(dialog.style.left), parseFloat(dialog.style.top));
             return;
+        }
         dialog.style.setProperty('--dialog-fit', String(s));
         dialog.style.margin = '0';
         dialog.style.left = Math.max(0, (width - s * dialog.offsetWidth) / 2) + 'px';
         dialog.style.top = Math.max(0, (height - s * dialog.offsetHeight) / 2) + 'px';
+    }
+
+    // Places a dialog by its top left corner (px in the window), as near there as the whole
+    // dialog, at its scale, stays inside the window.
+    function place(dialog, left, top) {
+        const s = parseFloat(dialog.style.getPropertyValue('--dialog-fit')) || 1;
+        const right = document.documentElement.clientWidth - s * dialog.offsetWidth;
+        const bottom = document.documentElement.clientHeight - s * dialog.offsetHeight;
+        dialog.style.margin = '0';
+        dialog.style.left = Math.max(0, Math.min(left, right)) + 'px';
+        dialog.style.top = Math.max(0, Math.min(top, bottom)) + 'px';
     }
 
     function watchDialogs() {
@@ -102,5 +118,5 @@
         document.addEventListener('DOMContentLoaded', start);
     else
         start();
-    window.TavolinFit = { fit };
+    window.TavolinFit = { fit, fitDialog, place };
 })();

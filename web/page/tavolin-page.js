@@ -144,7 +144,13 @@
 
     // The modal warning message. Warnings come one after another: each waits for the one
     // before it to be dismissed.
+    let warnings = Promise.resolve();
     function showWarning(text) {
+        warnings = warnings.then(() => showOneWarning(text));
+        return warnings;
+    }
+
+    function showOneWarning(text) {
         const dialog = $('Warning');
         $('Warning-Text').textContent = text;
         // Counts the messages shown, for whoever needs to tell one from the next.
@@ -177,17 +183,48 @@
         return e instanceof HTMLInputElement && e.selectionStart !== null && e.selectionStart !== e.selectionEnd;
     }
 
-    function download(name, blob) {
+    // Hands a file to the browser's downloads: the Blob of `parts` (or a Blob), saved as `name`.
+    // Every step the page can see fail (the Blob, its address, the link) throws, so that the
+    // caller says the file was not saved; what the browser does with the download after that is
+    // no longer the page's to see.
+    function download(name, parts, type) {
+        const blob = parts instanceof Blob ? parts : new Blob(parts, { type });
+        const href = URL.createObjectURL(blob);
         const a = document.createElement('a');
-        a.href = URL.createObjectURL(blob);
+        a.href = href;
         a.download = name;
         document.body.appendChild(a);
-        a.click();
-        a.remove();
-        setTimeout(() => URL.revokeObjectURL(a.href), 1000);
+        try {
+            a.click();
+        } finally {
+            a.remove();
+            setTimeout(() => URL.revokeObjectURL(href), 1000);
+        }
     }
 
-    // A window that can be dragged by its caption bar.
+    // A number of bytes as the messages give it: 3,000,000,000.
+    function grouped(n) {
+        return String(n).replace(/\B(?=(\d{3})+(?!\d))/g, ',');
+    }
+
+    // Why a step failed, as the browser says it.
+    function reasonOf(e) {
+        return e && e.message ? (e.name && e.name !== 'Error' ? e.name + ': ' : '') + e.message : String(e);
+    }
+
+    // A dialog placed by its top left corner, kept whole inside the browser's window
+    // (tavolin-fit.js); the page's own placing while that script is missing.
+    function placeDialog(dialog, left, top) {
+        if (window.TavolinFit) {
+            window.TavolinFit.place(dialog, left, top);
+            return;
+        }
+        dialog.style.margin = '0';
+        dialog.style.left = Math.max(0, left) + 'px';
+        dialog.style.top = Math.max(0, top) + 'px';
+    }
+
+    // A window that can be dragged by its caption bar, never out of the browser's window.
     function makeDraggable(dialog) {
         const bar = dialog.querySelector('.titlebar');
         // Dragging a window leaves the focus where it was.
@@ -197,11 +234,7 @@
             const dx = e.clientX - box.left;
             const dy = e.clientY - box.top;
             bar.setPointerCapture(e.pointerId);
-            const move = (m) => {
-                dialog.style.margin = '0';
-                dialog.style.left = Math.max(0, m.clientX - dx) + 'px';
-                dialog.style.top = Math.max(0, m.clientY - dy) + 'px';
-            };
+            const move = (m) => placeDialog(dialog, m.clientX - dx, m.clientY - dy);
             const up = () => {
                 bar.removeEventListener('pointermove', move);
                 bar.removeEventListener('pointerup', up);
@@ -244,22 +277,12 @@
             this.inUse = { output: null, attenuation: null };
             this.shippedOutput = window.TavolinCore.decodeBase64(window.TavolinEmbedded.files['default-output.op']);
             this.wire();
+            this.watchFaults();
             for (const [name, text] of Object.entries(core.toolTips()))
                 controlElement(name).title = text;
-            // The captions are the module's: a frame's, a dialog's or a row's goes to its caption
-            // element, an option's is the text of its label after the button. Some name no
-            // control of the page (a file dialog's title, a heading).
+            // The controls' captions are in the page's HTML, written from the layout table at
+            // build time; these are for what the page makes itself (a heading, a menu entry).
             this.captions = core.layoutCaptions();
-            for (const [name, text] of Object.entries(this.captions)) {
-                const id = name.replace('.', '-');
-                const e = $(id + '-Caption') || $(id);
-                if (!e)
-                    continue;
-                if (e instanceof HTMLInputElement)
-                    e.parentElement.append(text);
-                else
-                    e.textContent = text;
-            }
             this.setInUse('attenuation', 'Mus2018.dat（同梱）');
             this.setInUse('output', 'default-output.op（同梱）');
             $('DataFile-Shipped').disabled = true;
@@ -352,9 +375,13 @@
                 break;
             }
             case 'showdialog': {
+                // Shown again while open, it comes back whole into the window wherever it
+                // was left (dragged to an edge, the window made smaller since).
                 const form9 = $(name);
                 if (!form9.open)
                     form9.show();
+                if (window.TavolinFit)
+                    window.TavolinFit.fitDialog(form9);
                 $(name + '-Command1').focus();
                 break;
             }
@@ -376,12 +403,99 @@
         }
 
         // One user action: the boxes as they stand go in first. An action while the calls of
-        // the one before are being replayed (a warning is up) is ignored.
+        // the one before are being replayed (a warning is up) is ignored, and so is every one
+        // after the module stopped.
         act(f) {
-            if (this.busy)
+            if (this.busy || this.stopped)
                 return Promise.resolve();
-            this.core.type(this.texts());
-            return this.replay(f().calls);
+            let calls;
+            try {
+                this.core.type(this.texts());
+                calls = f().calls;
+            } catch (e) {
+                return this.failed(e);
+            }
+            return this.replay(calls);
+        }
+
+        // A message of the page's own, shown and waited for as the program's warnings are;
+        // actions wait until it is dismissed.
+        warn(text) {
+            this.busy = true;
+            return showWarning(text).then(() => { this.busy = false; });
+        }
+
+        // The module could not take an action: memory it could not give (nothing was handed to
+        // it, so everything is as it was), or a fault that stopped it part way (its state is no
+        // longer to be trusted: the page takes no more actions). Anything else is a fault of
+        // the page's and goes on.
+        failed(e) {
+            if (e instanceof window.TavolinCore.ModuleMemoryError)
+                return this.warn(this.core.message('page_out_of_memory', { size: grouped(e.size) }));
+            if (typeof WebAssembly === 'object' && e instanceof WebAssembly.RuntimeError) {
+                this.stopped = true;
+                let text;
+                try {
+                    text = this.core.message('module_stopped', { reason: reasonOf(e) });
+                } catch (again) {
+                    text = 'The calculation module stopped (' + reasonOf(e) + '): reload the page.';
+                }
+                return this.warn(text);
+            }
+            return Promise.reject(e);
+        }
+
+        // The bytes of a file the user picked, or null after a message: one larger than the
+        // page hands the module, or one the browser cannot read (removed since, too large for
+        // its memory). `dataFile` frames the message as the data-file loader's.
+        async readFile(file, dataFile) {
+            const max = window.TavolinCore.maxInputBytes;
+            if (file.size > max) {
+                await this.warn(this.core.message('file_too_large_for_page',
+                    { file: file.name, size: grouped(file.size), limit: grouped(max) }));
+                return null;
+            }
+            try {
+                return new Uint8Array(await file.arrayBuffer());
+            } catch (e) {
+                const reason = this.core.message('file_cannot_read', { reason: reasonOf(e) });
+                await this.warn(dataFile ? this.core.message('data_file_cannot_load', { file: file.name }) +
+                    this.core.message('data_file_reason', { reason }) : file.name + ': ' + reason);
+                return null;
+            }
+        }
+
+        // A file the page saves, `content` its Blob's parts or a function that gives them (or
+        // a Blob) and may throw. A save that fails at any step the page can see says so, naming
+        // the file and the reason; it is never taken for done.
+        async save(name, content, type) {
+            try {
+                const parts = typeof content === 'function' ? await content() : content;
+                download(name, parts, type);
+                return true;
+            } catch (e) {
+                await this.warn(this.core.message('save_failed', { file: name, reason: reasonOf(e) }));
+                return false;
+            }
+        }
+
+        // A fault of the module's that no action caught (the exam table, a print record): the
+        // same message as in an action, instead of an error nobody sees.
+        watchFaults() {
+            const caught = (e) => e instanceof window.TavolinCore.ModuleMemoryError ||
+                (typeof WebAssembly === 'object' && e instanceof WebAssembly.RuntimeError);
+            addEventListener('unhandledrejection', (event) => {
+                if (!caught(event.reason))
+                    return;
+                event.preventDefault();
+                this.failed(event.reason);
+            });
+            addEventListener('error', (event) => {
+                if (!caught(event.error))
+                    return;
+                event.preventDefault();
+                this.failed(event.error);
+            });
         }
 
         click(name) {
@@ -407,7 +521,17 @@
                 warning.close();
             });
 
-            makeDraggable($('Form9'));
+            const form9 = $('Form9');
+            makeDraggable(form9);
+            // Escape anywhere in the dialog is its Cancel, as in the desktop window; a warning
+            // over it keeps the key for itself.
+            form9.addEventListener('keydown', (e) => {
+                if (e.key !== 'Escape' || e.defaultPrevented || e.isComposing)
+                    return;
+                e.preventDefault();
+                this.click('Form9.Command2');
+            });
+            form9.addEventListener('cancel', (e) => e.preventDefault());
             // Enter in the entry only moves the focus to OK; a second Enter then presses it.
             $('Form9-Text1').addEventListener('keydown', (e) => {
                 if (e.key === 'Enter') {
@@ -556,19 +680,36 @@
         // UTF-8 with a byte-order mark: without one, a spreadsheet on Japanese Windows reads the
         // file as Shift_JIS and garbles the comment lines.
         saveCsv() {
-            const csv = this.core.spectrumCsv();
-            if (csv !== null)
-                download('spectrum.csv', new Blob(['\uFEFF', csv], { type: 'text/csv;charset=utf-8' }));
+            if (this.busy || this.stopped)
+                return Promise.resolve(false);
+            let csv;
+            try {
+                csv = this.core.spectrumCsv();
+            } catch (e) {
+                return this.failed(e);
+            }
+            if (csv === null)
+                return Promise.resolve(false);
+            return this.save('spectrum.csv', ['\uFEFF', csv], 'text/csv;charset=utf-8');
         }
 
+        // The canvas gives no picture (null) when it cannot encode one, as when it is too large.
         saveImage() {
-            $('Picture3').toBlob((blob) => download('spectrum.png', blob), 'image/png');
+            if (this.busy)
+                return Promise.resolve(false);
+            return this.save('spectrum.png', () => new Promise((resolve, reject) => {
+                $('Picture3').toBlob((blob) => (blob ? resolve(blob) : reject(new Error('the chart gave no PNG picture'))), 'image/png');
+            }));
         }
 
         // A data file of the user's, read here and handed to the program, which refuses one
         // that does not parse with a warning and leaves the table in use as it was.
         async loadUserFile(kind, file) {
-            const bytes = new Uint8Array(await file.arrayBuffer());
+            if (this.busy || this.stopped)
+                return;
+            const bytes = await this.readFile(file, true);
+            if (!bytes)
+                return;
             const inUse = file.name + '（読み込んだファイル）';
             let ok = false;
             await this.act(() => {
@@ -587,7 +728,14 @@
             const decode = window.TavolinCore.decodeBase64;
             for (const [kind, name] of [['attenuation', 'Mus2018.dat'], ['output', 'default-output.op']]) {
                 const inUse = name + '（同梱）';
-                await this.act(() => this.core.dataFile(kind, decode(files[name]), name, inUse, kind === 'output'));
+                let ok = false;
+                await this.act(() => {
+                    const r = this.core.dataFile(kind, decode(files[name]), name, inUse, kind === 'output');
+                    ok = r.ok;
+                    return r;
+                });
+                if (!ok)
+                    return;
                 this.setInUse(kind, inUse);
             }
             $('DataFile-Shipped').disabled = true;

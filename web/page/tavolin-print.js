@@ -30,7 +30,10 @@
                 const file = e.target.files[0];
                 const entry = { name: file.name, bytes: null };
                 picked[k.kind] = entry;
-                file.arrayBuffer().then((b) => { entry.bytes = new Uint8Array(b); });
+                // One the page cannot take is never in use; one the browser cannot read is
+                // refused by the page with a message.
+                if (file.size <= window.TavolinCore.maxInputBytes)
+                    file.arrayBuffer().then((b) => { entry.bytes = new Uint8Array(b); }, () => {});
             }, true);
             const span = $(k.input + '-InUse');
             new MutationObserver(() => {

@@ -48,8 +48,11 @@
             const file = input.files[0];
             if (!file)
                 return;
-            const text = await file.text();
             input.value = '';
+            const bytes = await window.TavolinPage.readFile(file, false);
+            if (!bytes)
+                return;
+            const text = new TextDecoder().decode(bytes);
             name.textContent = file.name;
             onFile({ name: file.name, text });
         });
@@ -106,9 +109,11 @@
     function openReport() {
         if (!state.table)
             return;
+        // A browser that opens no window (a blocked pop-up) gets the report as a file instead.
         const w = window.open('', '_blank');
         if (!w)
-            return;
+            return window.TavolinPage.save(state.exams.name.replace(/\.[^.]*$/, '') + '-report.html', [state.table.report],
+                'text/html;charset=utf-8');
         w.document.open();
         w.document.write(state.table.report);
         w.document.close();
@@ -122,7 +127,7 @@
         if (!page)
             return;
         const core = page.core;
-        const checked = document.querySelector('input[name=rectifier]:checked');
+        const checked = document.querySelector('#Frame2 input:checked');
         const rectifier = checked ? checked.value : '1';
         $('Qa-Rectifier').textContent = '整流方式: ' + (checked ? checked.parentElement.textContent.trim() : '') +
             '（主画面の選択）';
@@ -153,15 +158,9 @@
         $('Qa-SaveCsv').disabled = state.qa === null;
     }
 
+    // The page saves it, and says so when the save fails.
     function download(text, name) {
-        const blob = new Blob(['\ufeff' + text], { type: 'text/csv;charset=utf-8' });
-        const a = element('a', '', undefined);
-        a.href = URL.createObjectURL(blob);
-        a.download = name;
-        document.body.appendChild(a);
-        a.click();
-        a.remove();
-        setTimeout(() => URL.revokeObjectURL(a.href), 0);
+        return window.TavolinPage.save(name, ['\ufeff' + text], 'text/csv;charset=utf-8');
     }
 
     function qaSection() {

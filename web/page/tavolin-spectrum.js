@@ -11,26 +11,23 @@
     // The menu entries' captions are the core's; an entry that opens a file dialog ends in it.
     const kEllipsis = '…';
 
-    function download(name, text) {
-        const a = document.createElement('a');
-        a.href = URL.createObjectURL(new Blob([text], { type: 'text/plain;charset=utf-8' }));
-        a.download = name;
-        document.body.appendChild(a);
-        a.click();
-        a.remove();
-        setTimeout(() => URL.revokeObjectURL(a.href), 1000);
-    }
-
+    // The page saves it, and says so when the save fails.
     function exportSpectrum(page) {
         const select = $('SpectrumFormat');
         const format = page.core.spectrumFormats()[select.selectedIndex];
         const text = format && page.core.spectrumExport(format.key);
         if (text)
-            download('spectrum.' + format.extension, text);
+            return page.save('spectrum.' + format.extension, [text], 'text/plain;charset=utf-8');
+        return Promise.resolve(false);
     }
 
+    // A file too large for the page, or one the browser cannot read, is refused with a message.
     async function importSpectrum(page, file) {
-        const bytes = new Uint8Array(await file.arrayBuffer());
+        if (page.busy || page.stopped)
+            return;
+        const bytes = await page.readFile(file, false);
+        if (!bytes)
+            return;
         let view = null;
         await page.act(() => {
             const r = page.core.importSpectrum(bytes, file.name);

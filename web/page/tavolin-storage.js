@@ -90,7 +90,7 @@
             return;
         const stored = read();
         stored.files = stored.files || {};
-        if (entry && entry.bytes.length <= kMaxFileBytes)
+        if (entry && entry.bytes && entry.bytes.length <= kMaxFileBytes)
             stored.files[kind] = { name: entry.name, data: bytesToBase64(entry.bytes) };
         else
             delete stored.files[kind];
@@ -113,7 +113,10 @@
                 const file = e.target.files[0];
                 const entry = { name: file.name, bytes: null };
                 picked[k.kind] = entry;
-                entry.ready = file.arrayBuffer().then((b) => { entry.bytes = new Uint8Array(b); });
+                // Only a file that is kept is read here; the page says what it makes of one it
+                // cannot read.
+                entry.ready = file.size > kMaxFileBytes ? Promise.resolve()
+                    : file.arrayBuffer().then((b) => { entry.bytes = new Uint8Array(b); }, () => {});
             }, true);
             const span = $(k.input + '-InUse');
             new MutationObserver(() => {

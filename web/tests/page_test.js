@@ -69,16 +69,42 @@ function outputTip(name, shipped) {
     return [text, text];
 }
 
-// The model note of the desktop's beam-quality dialog, read from its source: the adjacent
-// string literals of the QStringLiteral that names the spectrum model.
-function desktopModelNote() {
-    const source = fs.readFileSync(path.join(__dirname, '..', '..', 'ui', 'beamqualitydialog.cpp'), 'utf8');
-    for (const m of source.matchAll(/QStringLiteral\(((?:\s*"(?:[^"\\]|\\.)*")+)\s*\)/g)) {
-        const text = [...m[1].matchAll(/"((?:[^"\\]|\\.)*)"/g)].map((l) => JSON.parse('"' + l[1] + '"')).join('');
-        if (text.includes('スペクトルモデル'))
-            return text;
-    }
-    throw new Error('no model note in ui/beamqualitydialog.cpp');
+// The captions of the layout table as the module has them (the desktop windows take theirs from
+// the same table), each on the element of its name in the page that the build wrote: a
+// frame's or a dialog's on its caption, an option's after its button, a box's, the chart's and
+// the icon's as what a screen reader names them by. Names of no element of the page (a file
+// dialog's title, a heading the page makes itself) are left out.
+async function testCaptions(page) {
+    const { seen, wrong, note } = await page.evaluate(() => {
+        const captions = window.TavolinPage.captions;
+        const wrong = [];
+        const seen = [];
+        for (const [name, text] of Object.entries(captions)) {
+            const id = name.replace('.', '-');
+            const e = document.getElementById(id + '-Caption') || document.getElementById(id);
+            if (!e)
+                continue;
+            seen.push(name);
+            let shown = e.textContent;
+            if (e instanceof HTMLInputElement)
+                shown = e.type === 'radio' ? e.parentElement.textContent : e.getAttribute('aria-label');
+            else if (e instanceof HTMLCanvasElement)
+                shown = e.getAttribute('aria-label');
+            else if (e instanceof HTMLImageElement)
+                shown = e.alt;
+            // An entry that opens a file dialog ends in "…", as on the desktop's menu.
+            if (shown !== text && !(e instanceof HTMLButtonElement && shown === text + '…'))
+                wrong.push([name, shown, text]);
+        }
+        const modelNote = document.getElementById('ModelNote').textContent;
+        return { seen, wrong, note: [modelNote === captions['BeamQuality.ModelNote'], modelNote.includes('スペクトルモデル')] };
+    });
+    checks.equal('captions of the layout table that differ on the page', wrong, []);
+    for (const name of ['Frame2', 'Option7', 'Label1(0)', 'Label16', 'Label23', 'Picture3', 'Form9', 'Form9.Option3',
+        'Form9.Text1', 'BeamQuality.Heading', 'BeamQuality.Close', 'Hvl1Value', 'SaveCsv'])
+        if (!seen.includes(name))
+            checks.fail('the caption of ' + name + ' names no element of the page');
+    checks.equal('the beam-quality model note is the table\'s', note, [true, true]);
 }
 
 async function boxes(page) {
@@ -409,7 +435,8 @@ async function testExtras(page) {
         ['ConditionsText', 'DataFilesText', 'ModelNote'].map((id) => [document.getElementById(id)?.hidden, document.getElementById(id)?.textContent])),
     [[false, '計算条件\nＸ線管電圧 90 kV\nターゲット角度 12 degree\n固有ろ過（Al当量） 2.5 mmAl eq.\nアルミ付加フィルタ 2 mm\n' +
         '銅付加フィルタ 0 mm\n管電流・時間 積 1 mAs\n整流方式 三相12'],
-    [false, 'データファイル\nMus2018.dat（同梱）\ndefault-output.op（同梱）'], [false, desktopModelNote()]]);
+    [false, 'データファイル\nMus2018.dat（同梱）\ndefault-output.op（同梱）'],
+    [false, await page.evaluate(() => window.TavolinPage.captions['BeamQuality.ModelNote'])]]);
     checks.equal('beam quality', await page.evaluate(() => ['Hvl1Value', 'Hvl2Value', 'HomogeneityValue', 'MeanEnergyValue', 'EffectiveEnergyValue']
         .map((id) => document.getElementById(id).textContent)),
     [expected.hvl1_mm_al.toFixed(3), expected.hvl2_mm_al.toFixed(3), expected.homogeneity.toFixed(3),
@@ -553,6 +580,7 @@ async function main() {
         const page = await newPage();
         const { errors } = await openPage(page, webDir);
         const worst = await testLayout(page);
+        await testCaptions(page);
         await testComputation(page);
         await testDialog(page);
         await testDataFiles(page);

@@ -3,15 +3,16 @@
 // works opened from file:// (where browsers fetch neither .wasm files nor modules); and
 // tavolin-fallback.js, the same calculation as JavaScript for browsers without WebAssembly,
 // made from wasm2js's output (an ES module) as a classic script.
-//   node bundle.js OUT_DIR WASM_FILE PAGE_DIR DATA_DIR ICON_DIR WASM2JS_OUTPUT
+// index.html is the one the build wrote from the page's template and the layout table.
+//   node bundle.js OUT_DIR WASM_FILE PAGE_DIR DATA_DIR ICON_DIR WASM2JS_OUTPUT INDEX_HTML
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const { classicScript } = require('./wasm2jsscript.js');
 
-const [outDir, wasmFile, pageDir, dataDir, iconDir, wasm2jsOutput] = process.argv.slice(2);
-if (!wasm2jsOutput) {
-    console.error('usage: node bundle.js OUT_DIR WASM_FILE PAGE_DIR DATA_DIR ICON_DIR WASM2JS_OUTPUT');
+const [outDir, wasmFile, pageDir, dataDir, iconDir, wasm2jsOutput, indexHtml] = process.argv.slice(2);
+if (!indexHtml) {
+    console.error('usage: node bundle.js OUT_DIR WASM_FILE PAGE_DIR DATA_DIR ICON_DIR WASM2JS_OUTPUT INDEX_HTML');
     process.exit(2);
 }
 
@@ -23,7 +24,8 @@ function writeFile(target, text) {
 
 fs.mkdirSync(outDir, { recursive: true });
 writeFile(path.join(outDir, 'tavolin-fallback.js'), classicScript(fs.readFileSync(wasm2jsOutput, 'utf8')));
-for (const name of ['index.html', 'tavolin.css', 'tavolin-views.css', 'tavolin-core.js', 'tavolin-loader.js', 'tavolin-page.js',
+fs.copyFileSync(indexHtml, path.join(outDir, 'index.html'));
+for (const name of ['tavolin.css', 'tavolin-views.css', 'tavolin-core.js', 'tavolin-loader.js', 'tavolin-page.js',
     'tavolin-fit.js', 'tavolin-print.js', 'tavolin-storage.js', 'tavolin-room.js', 'tavolin-spectrum.js', 'tavolin-offline.js', 'tavolin.webmanifest'])
     fs.copyFileSync(path.join(pageDir, name), path.join(outDir, name));
 fs.copyFileSync(path.join(iconDir, 'picture1.svg'), path.join(outDir, 'picture1.svg'));

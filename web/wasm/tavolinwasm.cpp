@@ -27,6 +27,7 @@
 #include "jsontext.h"
 #include "layouttable.h"
 #include "mainwindowmodel.h"
+#include "messages.h"
 #include "module1.h"
 #include "resultformat.h"
 #include "sha256.h"
@@ -123,7 +124,9 @@ std::optional<DataFileError> Load(int kind, std::string_view text, std::string_v
                                  : ParseAttenuationFile(text, std::string(name), tables.attenuation);
     if (!error) {
         module1.AdoptDataFiles(tables);
-        origins[kind == 1] = {std::string(name), Sha256Hex(text), FirstLine(std::string(text))};
+        // Only the first line is copied: a large file would otherwise need twice its size.
+        origins[kind == 1] = {std::string(name), Sha256Hex(text),
+                              FirstLine(std::string(text.substr(0, text.find_first_of("\r\n"))))};
     }
     return error;
 }
@@ -419,6 +422,27 @@ const char* tavolin_ok(const std::uint32_t* boxes, int rectifierType, int exposu
 TAVOLIN_EXPORT(tavolin_sha256) const char* tavolin_sha256(const char* data, std::size_t size)
 {
     return Return(Sha256Hex(View(data, size)));
+}
+
+// A message of the program's table by its key, for the page's own refusals (a file too large
+// for it, memory the module cannot give, a save that failed): `args` holds `count` (pointer,
+// length) pairs of a parameter's name and its value, shown alike in both languages. Gives the
+// Japanese text, or the empty text for a key that names no message.
+TAVOLIN_EXPORT(tavolin_message)
+const char* tavolin_message(const char* key, std::size_t keySize, const std::uint32_t* args, std::size_t count)
+{
+    const auto code = MessageCodeOf(View(key, keySize));
+    if (!code)
+        return Return({});
+    std::vector<MessageArg> filled;
+    for (std::size_t k = 0; k < count; ++k) {
+        const auto text = [&](std::size_t pair) {
+            return std::string(View(reinterpret_cast<const char*>(static_cast<std::uintptr_t>(args[2 * pair])),
+                                    args[2 * pair + 1]));
+        };
+        filled.push_back(Arg(text(2 * k), text(2 * k + 1)));
+    }
+    return Return(Message(*code, std::move(filled)).Japanese());
 }
 
 // The program's version.
