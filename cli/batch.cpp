@@ -227,9 +227,11 @@ std::string WarningsJson(const std::vector<Message>& warnings)
 }
 
 // The output of one row: a CSV row or a JSON line. `refused` is set for a row that was
-// refused or could not be read. Touches nothing shared, so rows may run on any thread.
+// refused or could not be read; `notWritten` holds its message besides when the row's export
+// file could not be written. Touches nothing shared, so rows may run on any thread.
 std::string RowOutput(const std::map<std::string, std::size_t>& columns, const CsvRecord& record, int row,
-                      std::size_t rows, const CalcOptions& defaults, const FoundDataFiles& data, bool& refused)
+                      std::size_t rows, const CalcOptions& defaults, const FoundDataFiles& data, bool& refused,
+                      std::optional<Message>& notWritten)
 {
     std::ostringstream out;
     CalcOptions o;
@@ -252,10 +254,9 @@ std::string RowOutput(const std::map<std::string, std::size_t>& columns, const C
         refusal = r.refusal->message;
     // Each computed row's spectrum goes to a file of its own, named by the row.
     if (r.Computed() && defaults.exportFormat) {
-        const std::string failed =
-            WriteSpectrumExport(*defaults.exportFormat, RowFileName(*defaults.exportFile, row, rows), r, data);
-        if (!failed.empty())
-            refusal = Message(MessageCode::ExportFailed, {Arg("reason", failed)});
+        refusal = WriteSpectrumExport(*defaults.exportFormat, RowFileName(*defaults.exportFile, row, rows), r, data);
+        if (refusal && refusal->Code() == MessageCode::FileNotWritten)
+            notWritten = refusal;
     }
     refused = refusal.has_value();
     if (defaults.json) {
@@ -329,6 +330,7 @@ int RunRows(CsvReader& reader, std::size_t rows, const CalcOptions& defaults, co
     struct RowText {
         std::string text;
         bool refused = false;
+        std::optional<Message> notWritten;
     };
     const int jobs = std::max(1, defaults.jobs);
     const std::size_t window = 64 * static_cast<std::size_t>(jobs);
@@ -360,14 +362,20 @@ int RunRows(CsvReader& reader, std::size_t rows, const CalcOptions& defaults, co
             0, batch.size(), jobs, window,
             [&](std::size_t n) {
                 RowText r;
-                r.text = RowOutput(columns, batch[n], static_cast<int>(first + n), rows, defaults, data, r.refused);
+                r.text = RowOutput(columns, batch[n], static_cast<int>(first + n), rows, defaults, data, r.refused,
+                                   r.notWritten);
                 return r;
             },
             [&](std::size_t, RowText r) {
                 if (failed)
                     return;
                 out << r.text;
-                if (r.refused)
+                // A file that could not be written outweighs a refused row: the run's output is not whole.
+                if (r.notWritten) {
+                    err << "tavolin-calc: " << r.notWritten->Japanese() << '\n';
+                    status = 4;
+                }
+                else if (r.refused && status == 0)
                     status = 3;
                 failed = !out;
             });

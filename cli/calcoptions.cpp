@@ -92,7 +92,7 @@ bool ParseUnit(const std::string& text, MeasuredUnit& unit)
 
 namespace {
 
-bool ParseInto(const std::vector<std::string>& args, CalcOptions& options, std::string& error)
+bool ParseInto(const std::vector<std::string>& args, CalcOptions& options, std::optional<Message>& error)
 {
     for (std::size_t k = 0; k < args.size(); ++k) {
         std::string name = args[k];
@@ -106,7 +106,7 @@ bool ParseInto(const std::vector<std::string>& args, CalcOptions& options, std::
         }
         const auto flag = [&]() {
             if (inlineValue) {
-                error = name + " は値をとりません";
+                error = Message(MessageCode::OptionTakesNoValue, {Arg("option", name)});
                 return false;
             }
             return true;
@@ -119,7 +119,7 @@ bool ParseInto(const std::vector<std::string>& args, CalcOptions& options, std::
                 return true;
             }
             if (k + 1 >= args.size()) {
-                error = name + " には値が必要です";
+                error = Message(MessageCode::OptionNeedsValue, {Arg("option", name)});
                 return false;
             }
             out = args[++k];
@@ -138,7 +138,8 @@ bool ParseInto(const std::vector<std::string>& args, CalcOptions& options, std::
             if (!value(v))
                 return false;
             if (!ParseRectifier(v, options.inputs.rectifierType)) {
-                error = "--rectifier は 1, 2, 3 のいずれかです: \"" + v + "\"";
+                error = Message(MessageCode::OptionOneOf,
+                                {Arg("option", "--rectifier"), Arg("values", "1, 2, 3"), QuotedArg("text", v)});
                 return false;
             }
         } else if (name == "--measured") {
@@ -149,7 +150,8 @@ bool ParseInto(const std::vector<std::string>& args, CalcOptions& options, std::
             if (!value(v))
                 return false;
             if (!ParseUnit(v, options.inputs.unit)) {
-                error = "--unit は " + MeasuredUnitNames(", ") + " のいずれかです: \"" + v + "\"";
+                error = Message(MessageCode::OptionOneOf,
+                                {Arg("option", "--unit"), Arg("values", MeasuredUnitNames(", ")), QuotedArg("text", v)});
                 return false;
             }
             options.unitGiven = true;
@@ -163,16 +165,13 @@ bool ParseInto(const std::vector<std::string>& args, CalcOptions& options, std::
             options.spectrumFile = v;
         } else if (name == "--export") {
             // Two values: the format, then the file.
-            if (inlineValue) {
-                error = "--export は FORMAT FILE の二つの値をとります";
-                return false;
-            }
-            if (k + 2 >= args.size()) {
-                error = "--export には FORMAT と FILE が必要です";
+            if (inlineValue || k + 2 >= args.size()) {
+                error = Message(MessageCode::ExportNeedsTwoValues);
                 return false;
             }
             if (!FindSpectrumFormat(args[k + 1])) {
-                error = "--export の形式は " + SpectrumFormatKeys() + " のいずれかです: \"" + args[k + 1] + "\"";
+                error = Message(MessageCode::ExportBadFormat,
+                                {Arg("formats", SpectrumFormatKeys()), QuotedArg("text", args[k + 1])});
                 return false;
             }
             options.exportFormat = args[++k];
@@ -185,7 +184,7 @@ bool ParseInto(const std::vector<std::string>& args, CalcOptions& options, std::
             if (!value(v))
                 return false;
             if (!ParseJobs(v, options.jobs)) {
-                error = "--jobs は 0 以上の整数です: \"" + v + "\"";
+                error = Message(MessageCode::JobsNotCount, {QuotedArg("text", v)});
                 return false;
             }
             options.jobsGiven = true;
@@ -202,20 +201,20 @@ bool ParseInto(const std::vector<std::string>& args, CalcOptions& options, std::
                 return false;
             options.help = true;
         } else {
-            error = "知らないオプションです: \"" + args[k] + "\"";
+            error = Message(MessageCode::UnknownOption, {QuotedArg("text", args[k])});
             return false;
         }
     }
     if (options.jobsGiven && !options.batchFile) {
-        error = "--jobs は --batch と共に使います";
+        error = Message(MessageCode::OptionNeedsOther, {Arg("option", "--jobs"), Arg("other", "--batch")});
         return false;
     }
     if (options.spectrumComments && !options.spectrumFile) {
-        error = "--spectrum-comments は --spectrum と共に使います";
+        error = Message(MessageCode::OptionNeedsOther, {Arg("option", "--spectrum-comments"), Arg("other", "--spectrum")});
         return false;
     }
     if (options.unitGiven && !options.inputs.measured && !options.batchFile) {
-        error = "--unit は --measured と共に使います";
+        error = Message(MessageCode::OptionNeedsOther, {Arg("option", "--unit"), Arg("other", "--measured")});
         return false;
     }
     return true;
@@ -223,9 +222,9 @@ bool ParseInto(const std::vector<std::string>& args, CalcOptions& options, std::
 
 }  // namespace
 
-std::optional<std::string> ParseCalcOptions(const std::vector<std::string>& args, CalcOptions& options)
+std::optional<Message> ParseCalcOptions(const std::vector<std::string>& args, CalcOptions& options)
 {
-    std::string error;
+    std::optional<Message> error;
     if (ParseInto(args, options, error))
         return std::nullopt;
     return error;

@@ -28,7 +28,7 @@ struct CalcOptions {
 
 // Parses the arguments after the program name. Nothing on success, else why they are not a
 // usable command line.
-std::optional<std::string> ParseCalcOptions(const std::vector<std::string>& args, CalcOptions& options);
+std::optional<Message> ParseCalcOptions(const std::vector<std::string>& args, CalcOptions& options);
 
 // Reads a rectifier type "1", "2" or "3"; false for anything else.
 bool ParseRectifier(const std::string& text, int& type);

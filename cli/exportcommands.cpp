@@ -1,17 +1,16 @@
 #include "exportcommands.h"
 
-#include <fstream>
-
 #include "figuretable.h"
 #include "jsontext.h"
 #include "layouttable.h"
+#include "outputfile.h"
 #include "report.h"
 #include "spectrumexport.h"
 #include "spectrumimport.h"
 
 namespace tavolin {
 
-std::string WriteSpectrumExport(const std::string& format, const std::string& path, const OkOutcome& outcome,
+std::optional<Message> WriteSpectrumExport(const std::string& format, const std::string& path, const OkOutcome& outcome,
                                 const FoundDataFiles& data)
 {
     std::vector<DataFileRecord> files;
@@ -19,13 +18,8 @@ std::string WriteSpectrumExport(const std::string& format, const std::string& pa
         files.push_back({f->name, f->path ? f->path->string() : std::string(), f->sha256});
     const auto text = ExportSpectrum(MakeSpectrumExport(outcome, data.files, files), format);
     if (!text)
-        return "--export: 書き出せるスペクトルがありません";
-    std::ofstream out(path, std::ios::binary);
-    out << *text;
-    out.close();
-    if (!out)
-        return "--export: ファイル \"" + path + "\" を書けません";
-    return "";
+        return Message(MessageCode::ExportNothing);
+    return WriteOutputFile("--export", path, *text, data);
 }
 
 bool IsBeamQualityCommand(const std::vector<std::string>& args)
@@ -46,7 +40,7 @@ struct BeamQualityOptions {
     bool json = false;
 };
 
-std::optional<std::string> ParseBeamQualityOptions(const std::vector<std::string>& args, BeamQualityOptions& o)
+std::optional<Message> ParseBeamQualityOptions(const std::vector<std::string>& args, BeamQualityOptions& o)
 {
     bool haveFile = false;
     for (std::size_t k = 0; k < args.size(); ++k) {
@@ -60,7 +54,7 @@ std::optional<std::string> ParseBeamQualityOptions(const std::vector<std::string
             name == "--beam-quality-of" || name == "--data-dir" || name == "--energy-unit" || name == "--fluence";
         if (takesValue && !value) {
             if (k + 1 >= args.size())
-                return name + " には値が必要です";
+                return Message(MessageCode::OptionNeedsValue, {Arg("option", name)});
             value = args[++k];
         }
         if (name == "--beam-quality-of") {
@@ -76,22 +70,24 @@ std::optional<std::string> ParseBeamQualityOptions(const std::vector<std::string
             else if (*value == "eV")
                 o.keVPerUnit = 0.001;
             else
-                return "--energy-unit は keV, MeV, eV のいずれかです: \"" + *value + "\"";
+                return Message(MessageCode::OptionOneOf,
+                               {Arg("option", "--energy-unit"), Arg("values", "keV, MeV, eV"), QuotedArg("text", *value)});
         } else if (name == "--fluence") {
             if (*value == "per-bin")
                 o.column = FluenceColumn::PerBin;
             else if (*value == "per-keV")
                 o.column = FluenceColumn::PerKeV;
             else
-                return "--fluence は per-bin か per-keV です: \"" + *value + "\"";
+                return Message(MessageCode::OptionEither, {Arg("option", "--fluence"), Arg("first", "per-bin"),
+                                                           Arg("second", "per-keV"), QuotedArg("text", *value)});
         } else if (name == "--json" && !value) {
             o.json = true;
         } else {
-            return "--beam-quality-of と共には使えないオプションです: \"" + args[k] + "\"";
+            return Message(MessageCode::OptionNotWith, {Arg("command", "--beam-quality-of"), QuotedArg("text", args[k])});
         }
     }
     if (!haveFile)
-        return "--beam-quality-of にはファイルが必要です";
+        return Message(MessageCode::OptionNeedsValue, {Arg("option", "--beam-quality-of")});
     return std::nullopt;
 }
 
@@ -102,7 +98,8 @@ int RunBeamQualityCommand(const std::vector<std::string>& args, std::ostream& ou
 {
     BeamQualityOptions o;
     if (const auto error = ParseBeamQualityOptions(args, o)) {
-        err << "tavolin-calc: " << *error << "\n\"tavolin-calc --help\" で使い方を表示します。\n";
+        err << "tavolin-calc: " << error->Japanese() << '\n'
+            << Message(MessageCode::UsageHint, {Arg("help", "--help")}).Japanese() << '\n';
         return 2;
     }
     FoundDataFiles data;
@@ -110,17 +107,29 @@ int RunBeamQualityCommand(const std::vector<std::string>& args, std::ostream& ou
         return 2;
     std::string text;
     if (const auto e = ReadWholeFile(o.file, text)) {
-        err << "tavolin-calc: --beam-quality-of: \"" << e->file << "\" を読めません: " << e->reason.Japanese() << '\n';
+        err << "tavolin-calc: "
+            << Message(MessageCode::FileNotRead, {Arg("option", "--beam-quality-of"), QuotedArg("file", e->file, 200),
+                                                  NestedArg("reason", e->reason)})
+                   .Japanese()
+            << '\n';
         return 2;
     }
     const ImportResult r = ImportSpectrum(text, data.files.attenuation, o.keVPerUnit, o.column);
     if (!r.imported) {
-        err << "tavolin-calc: --beam-quality-of: \"" << o.file << "\": " << r.error << '\n';
+        err << "tavolin-calc: "
+            << Message(MessageCode::FileRefused,
+                       {Arg("option", "--beam-quality-of"), QuotedArg("file", o.file, 200), Arg("reason", r.error)})
+                   .Japanese()
+            << '\n';
         return 2;
     }
     const ImportedSpectrum& s = *r.imported;
     if (!s.quality) {
-        err << "tavolin-calc: --beam-quality-of: \"" << o.file << "\": このスペクトルには半価層がありません\n";
+        err << "tavolin-calc: "
+            << Message(MessageCode::FileRefused, {Arg("option", "--beam-quality-of"), QuotedArg("file", o.file, 200),
+                                                  NestedArg("reason", Message(MessageCode::NoHalfValueLayer))})
+                   .Japanese()
+            << '\n';
         return 3;
     }
     const auto value = [&s](Figure f) -> std::optional<double> {

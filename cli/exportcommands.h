@@ -15,9 +15,10 @@ namespace tavolin {
 // per row of a batch, FILE being the name pattern), and the beam quality of a spectrum file
 // (--beam-quality-of).
 
-// Writes the computed OK's spectrum in `format` to `path`, with the data files' places
-// and digests in its header. Empty on success, else why not (in Japanese).
-std::string WriteSpectrumExport(const std::string& format, const std::string& path, const OkOutcome& outcome,
+// Writes the computed OK's spectrum in `format` to `path` (whole or not at all, never over a
+// data file in use), with the data files' places and digests in its header. Nothing on
+// success, else why not.
+std::optional<Message> WriteSpectrumExport(const std::string& format, const std::string& path, const OkOutcome& outcome,
                                 const FoundDataFiles& data);
 
 // Whether the arguments ask for the beam quality of a spectrum file.

@@ -18,6 +18,7 @@
 #include "datafiles.h"
 #include "datalocation.h"
 #include "exportcommands.h"
+#include "outputfile.h"
 #include "report.h"
 #include "roomcommands.h"
 #include "spectrumcsv.h"
@@ -25,54 +26,6 @@
 namespace {
 
 using namespace tavolin;
-
-// Whether `path` names one of the data files in use (the same file, by device and inode).
-bool IsDataFileInUse(const std::string& path, const FoundDataFiles& data)
-{
-    struct stat target {};
-    if (::stat(path.c_str(), &target) != 0)
-        return false;
-    for (const DataFileLocation* f : {&data.attenuation, &data.output}) {
-        struct stat used {};
-        if (f->path && ::stat(f->path->c_str(), &used) == 0 && used.st_dev == target.st_dev &&
-            used.st_ino == target.st_ino)
-            return true;
-    }
-    return false;
-}
-
-// Writes `text` to `path` through a temporary file beside it and a rename, so that a failed
-// write (a full disk, say) leaves whatever was there before and never a part of the new file.
-// Nothing on success, else the system's reason.
-std::optional<std::string> WriteFileWhole(const std::string& path, const std::string& text)
-{
-    std::string temporary = path + ".tmp-XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return std::string(std::strerror(errno));
-    // The permissions a file created in the ordinary way would get.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    std::size_t done = 0;
-    int error = 0;
-    while (done < text.size() && error == 0) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n > 0)
-            done += static_cast<std::size_t>(n);
-        else if (errno != EINTR)
-            error = errno;
-    }
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(temporary.c_str());
-        return std::string(std::strerror(error));
-    }
-    return std::nullopt;
-}
 
 std::string SpectrumText(const CalcOptions& options, const OkOutcome& r)
 {
@@ -88,11 +41,12 @@ bool OutputWritten()
     if (std::cout.flush())
         return true;
     const int error = errno;
-    std::cerr << "tavolin-calc: 標準出力に書けません（" << std::strerror(error) << "）。出力は完全ではありません。\n";
+    std::cerr << "tavolin-calc: "
+              << Message(MessageCode::StandardOutputNotWritten, {Arg("reason", std::strerror(error))}).Japanese() << '\n';
     return false;
 }
 
-constexpr int kWriteFailed = 4;
+constexpr int kWriteFailed = kWriteFailedStatus;
 constexpr int kOutOfMemory = 5;
 
 // Looks each data file up on its own, in --data-dir only when it is given, else along the
@@ -120,8 +74,11 @@ bool LoadTables(const CalcOptions& options, const char* argv0, FoundDataFiles& f
         return false;
     }
     if (found.FromDifferentPlaces())
-        std::cerr << "tavolin-calc: 注意: 二つのデータファイルは別の場所から読みました: "
-                  << found.attenuation.path->string() << " と " << found.output.path->string() << '\n';
+        std::cerr << "tavolin-calc: "
+                  << Message(MessageCode::DataFilesFromDifferentPlaces, {Arg("attenuation", found.attenuation.path->string()),
+                                                                         Arg("output", found.output.path->string())})
+                         .Japanese()
+                  << '\n';
     return true;
 }
 
@@ -146,7 +103,8 @@ int Run(int argc, char** argv)
     }
     CalcOptions options;
     if (const auto error = ParseCalcOptions(args, options)) {
-        std::cerr << "tavolin-calc: " << *error << "\n\"tavolin-calc --help\" で使い方を表示します。\n";
+        std::cerr << "tavolin-calc: " << error->Japanese() << '\n'
+                  << Message(MessageCode::UsageHint, {Arg("help", "--help")}).Japanese() << '\n';
         return 2;
     }
     if (options.help) {
@@ -154,7 +112,9 @@ int Run(int argc, char** argv)
         return 0;
     }
     if (options.batchFile && options.spectrumFile) {
-        std::cerr << "tavolin-calc: --spectrum は --batch と共には使えません\n";
+        std::cerr << "tavolin-calc: "
+                  << Message(MessageCode::OptionsExclusive, {Arg("option", "--spectrum"), Arg("other", "--batch")}).Japanese()
+                  << '\n';
         return 2;
     }
 
@@ -177,22 +137,15 @@ int Run(int argc, char** argv)
         return 3;
 
     if (options.spectrumFile) {
-        if (IsDataFileInUse(*options.spectrumFile, data)) {
-            std::cerr << "tavolin-calc: --spectrum: " << QuotedForMessage(*options.spectrumFile, 200)
-                      << " は使用中のデータファイルです。別のファイル名を指定してください。\n";
-            return 2;
-        }
-        if (const auto error = WriteFileWhole(*options.spectrumFile, SpectrumText(options, r))) {
-            std::cerr << "tavolin-calc: スペクトルのファイル " << QuotedForMessage(*options.spectrumFile, 200)
-                      << " を書けません（" << *error << "）。\n";
-            return kWriteFailed;
+        if (const auto error = WriteOutputFile("--spectrum", *options.spectrumFile, SpectrumText(options, r), data)) {
+            std::cerr << "tavolin-calc: " << error->Japanese() << '\n';
+            return WriteFailureStatus(*error);
         }
     }
     if (options.exportFormat) {
-        if (const std::string error = WriteSpectrumExport(*options.exportFormat, *options.exportFile, r, data);
-            !error.empty()) {
-            std::cerr << "tavolin-calc: " << error << "\n";
-            return 2;
+        if (const auto error = WriteSpectrumExport(*options.exportFormat, *options.exportFile, r, data)) {
+            std::cerr << "tavolin-calc: " << error->Japanese() << '\n';
+            return WriteFailureStatus(*error);
         }
     }
     std::cout << (options.json ? ReportJson(r, data) + "\n" : ReportText(r));
@@ -205,6 +158,8 @@ int main(int argc, char** argv)
 {
     // A reader that has gone away is a failed write like any other: said, and status 4.
     std::signal(SIGPIPE, SIG_IGN);
+    // So is a file grown past the size limit of the process (ulimit -f).
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         const int status = Run(argc, argv);
         // A failed write of the batch has been said already.
@@ -213,7 +168,7 @@ int main(int argc, char** argv)
         return status;
     } catch (const std::bad_alloc&) {
         std::cout.flush();
-        std::cerr << "tavolin-calc: メモリが足りないため中止しました。出力は完全ではありません。\n";
+        std::cerr << "tavolin-calc: " << Message(MessageCode::OutOfMemory).Japanese() << '\n';
         return kOutOfMemory;
     }
 }

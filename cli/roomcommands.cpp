@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <map>
 
 #include "calibration.h"
 #include "examtable.h"
+#include "outputfile.h"
 #include "patientdose.h"
 #include "resultformat.h"
 #include "textnumber.h"
@@ -30,7 +30,7 @@ std::optional<double> StrictNumber(const std::string& text) { return ReadPlainNu
 
 std::optional<std::vector<std::pair<double, double>>> Pairs(const std::string& text) { return ReadKvPairs(text); }
 
-std::optional<std::string> Parse(const std::vector<std::string>& args, RoomOptions& o)
+std::optional<Message> Parse(const std::vector<std::string>& args, RoomOptions& o)
 {
     const std::map<std::string, std::optional<std::string>*> optionalValues{
         {"--fit-hvl", &o.fitHvl}, {"--room-output", &o.roomOutput}, {"--exams", &o.exams}, {"--drl", &o.drl},
@@ -51,13 +51,14 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, RoomOptio
         }
         const bool known = optionalValues.count(a) || values.count(a) || a == "--rectifier";
         if (!known)
-            return "不明なオプション \"" + a + "\"（部屋の校正と検査一覧のオプションは --help-room）";
+            return Message(MessageCode::UnknownRoomOption, {QuotedArg("text", a)});
         if (k + 1 >= args.size())
-            return a + " の値がありません";
+            return Message(MessageCode::OptionNeedsValue, {Arg("option", a)});
         const std::string& v = args[++k];
         if (a == "--rectifier") {
             if (v != "1" && v != "2" && v != "3")
-                return "--rectifier は 1, 2, 3 のどれかです: \"" + v + "\"";
+                return Message(MessageCode::OptionOneOf,
+                               {Arg("option", "--rectifier"), Arg("values", "1, 2, 3"), QuotedArg("text", v)});
             o.rectifier = v[0] - '0';
         } else if (optionalValues.count(a)) {
             *optionalValues.at(a) = v;
@@ -67,7 +68,7 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, RoomOptio
     }
     const int commands = o.fitHvl.has_value() + o.roomOutput.has_value() + o.exams.has_value() + o.qa;
     if (!o.help && commands != 1)
-        return "--fit-hvl, --room-output, --qa, --exams のどれか 1 つを指定してください";
+        return Message(MessageCode::RoomCommandCount);
     return std::nullopt;
 }
 
@@ -81,16 +82,15 @@ std::string Today()
     return buf;
 }
 
-bool WriteFile(const std::string& path, const std::string& text, std::ostream& err)
+// Writes a named file whole; 0, or the exit status after saying why it was not written.
+int WriteFile(std::string_view option, const std::string& path, const std::string& text, const FoundDataFiles& data,
+              std::ostream& err)
 {
-    std::ofstream f(path, std::ios::binary);
-    f << text;
-    f.close();
-    if (!f) {
-        err << "tavolin-calc: \"" << path << "\" を書けません\n";
-        return false;
+    if (const auto error = WriteOutputFile(option, path, text, data)) {
+        err << "tavolin-calc: " << error->Japanese() << '\n';
+        return WriteFailureStatus(*error);
     }
-    return true;
+    return 0;
 }
 
 std::string Fixed(double v, int decimals)
@@ -104,7 +104,11 @@ std::string Fixed(double v, int decimals)
 bool ReadInputFile(const std::string& option, const std::string& path, std::string& text, std::ostream& err)
 {
     if (auto e = ReadWholeFile(path, text)) {
-        err << "tavolin-calc: " << option << ": \"" << e->file << "\" を読めません: " << e->reason.Japanese() << '\n';
+        err << "tavolin-calc: "
+            << Message(MessageCode::FileNotRead,
+                       {Arg("option", option), QuotedArg("file", e->file, 200), NestedArg("reason", e->reason)})
+                   .Japanese()
+            << '\n';
         return false;
     }
     return true;
@@ -117,7 +121,10 @@ int Exams(const RoomOptions& o, const FoundDataFiles& data, std::ostream& out, s
         return 2;
     std::vector<ExamRow> rows;
     if (auto e = ReadExamCsv(text, rows)) {
-        err << "tavolin-calc: --exams: \"" << *o.exams << "\": " << *e << '\n';
+        err << "tavolin-calc: "
+            << Message(MessageCode::FileRefused, {Arg("option", "--exams"), QuotedArg("file", *o.exams, 200), Arg("reason", *e)})
+                   .Japanese()
+            << '\n';
         return 2;
     }
     std::map<std::string, double> drl;
@@ -125,7 +132,10 @@ int Exams(const RoomOptions& o, const FoundDataFiles& data, std::ostream& out, s
         if (!ReadInputFile("--drl", *o.drl, text, err))
             return 2;
         if (auto e = ReadDrlCsv(text, drl)) {
-            err << "tavolin-calc: --drl: \"" << *o.drl << "\": " << *e << '\n';
+            err << "tavolin-calc: "
+                << Message(MessageCode::FileRefused, {Arg("option", "--drl"), QuotedArg("file", *o.drl, 200), Arg("reason", *e)})
+                       .Japanese()
+                << '\n';
             return 2;
         }
     }
@@ -144,13 +154,17 @@ int Exams(const RoomOptions& o, const FoundDataFiles& data, std::ostream& out, s
             c.outputHeader = FirstLine(outputText);
         c.attenuationFile = data.attenuation.path->string();
         c.attenuationSha256 = data.attenuation.sha256;
-        if (!WriteFile(*o.report, ExamReportHtml(results, c), err))
-            return 2;
+        if (const int status = WriteFile("--report", *o.report, ExamReportHtml(results, c), data, err))
+            return status;
     }
     bool all = true;
     for (const ExamResult& r : results) {
         if (!r.error.empty()) {
-            err << "tavolin-calc: --exams: " << r.row.line << " 行目 (" << r.name << "): " << r.error << '\n';
+            err << "tavolin-calc: "
+                << Message(MessageCode::ExamRowNotComputed,
+                           {Arg("line", std::to_string(r.row.line)), Arg("name", r.name), Arg("reason", r.error)})
+                       .Japanese()
+                << '\n';
             all = false;
         }
     }
@@ -212,7 +226,8 @@ int RunRoomCommand(const std::vector<std::string>& args, std::ostream& out, std:
 {
     RoomOptions o;
     if (auto e = Parse(args, o)) {
-        err << "tavolin-calc: " << *e << "\n\"tavolin-calc --help-room\" で使い方を表示します。\n";
+        err << "tavolin-calc: " << e->Japanese() << '\n'
+            << Message(MessageCode::UsageHint, {Arg("help", "--help-room")}).Japanese() << '\n';
         return 2;
     }
     if (o.help) {
@@ -222,7 +237,7 @@ int RunRoomCommand(const std::vector<std::string>& args, std::ostream& out, std:
     const auto angle = StrictNumber(o.angle), al = StrictNumber(o.totalAl), cu = StrictNumber(o.cu),
                distance = StrictNumber(o.distance);
     if (!angle || !al || !cu || !distance) {
-        err << "tavolin-calc: --angle, --inherent, --cu, --distance は数値で指定してください\n";
+        err << "tavolin-calc: " << Message(MessageCode::RoomNumbersNeeded).Japanese() << '\n';
         return 2;
     }
     FoundDataFiles data;
@@ -233,7 +248,8 @@ int RunRoomCommand(const std::vector<std::string>& args, std::ostream& out, std:
     if (o.fitHvl) {
         const auto pairs = Pairs(*o.fitHvl);
         if (!pairs) {
-            err << "tavolin-calc: --fit-hvl は \"管電圧:第1半価層,...\"（例 80:3.1,100:3.9）で指定してください\n";
+            err << "tavolin-calc: " << Message(MessageCode::KvHvlPairsNeeded, {Arg("option", "--fit-hvl")}).Japanese()
+                << '\n';
             return 2;
         }
         std::vector<HvlMeasurement> m;
@@ -241,7 +257,7 @@ int RunRoomCommand(const std::vector<std::string>& args, std::ostream& out, std:
             m.push_back({kV, hvl});
         const FiltrationFitOutcome fit = FitFiltrationToHvl(m, tube, *cu, data.files);
         if (!fit.fit) {
-            err << "tavolin-calc: " << fit.refusal << '\n';
+            err << "tavolin-calc: " << fit.refusal->Japanese() << '\n';
             return 3;
         }
         out << "total_al_mm," << FormatShortest(std::round(fit.fit->totalAlMm * 1e4) / 1e4) << "\r\n";
@@ -264,7 +280,8 @@ int RunRoomCommand(const std::vector<std::string>& args, std::ostream& out, std:
     const auto outputPairs = [&](const std::string& option, const std::string& text) {
         const auto pairs = Pairs(text);
         if (!pairs)
-            err << "tavolin-calc: " << option << " は \"管電圧:µGy/mAs,...\"（例 80:98.7,100:151）で指定してください\n";
+            err << "tavolin-calc: " << Message(MessageCode::KvOutputPairsNeeded, {Arg("option", option)}).Japanese()
+                << '\n';
         else
             for (const auto& [kV, uGy] : *pairs)
                 req.measurements.push_back({kV, uGy * 1e-6});
@@ -276,11 +293,11 @@ int RunRoomCommand(const std::vector<std::string>& args, std::ostream& out, std:
             return 2;
         const RoomOutputOutcome made = MakeRoomOutputTable(req, data.files);
         if (!made.table) {
-            err << "tavolin-calc: " << made.refusal << '\n';
+            err << "tavolin-calc: " << made.refusal->Japanese() << '\n';
             return 3;
         }
         if (o.write)
-            return WriteFile(*o.write, made.table->text, err) ? 0 : 2;
+            return WriteFile("--write", *o.write, made.table->text, data, err);
         out << made.table->text;
         return 0;
     }
@@ -290,7 +307,8 @@ int RunRoomCommand(const std::vector<std::string>& args, std::ostream& out, std:
         if (o.hvlList) {
             const auto pairs = Pairs(*o.hvlList);
             if (!pairs) {
-                err << "tavolin-calc: --hvl は \"管電圧:第1半価層,...\" で指定してください\n";
+                err << "tavolin-calc: " << Message(MessageCode::KvHvlPairsNeeded, {Arg("option", "--hvl")}).Japanese()
+                    << '\n';
                 return 2;
             }
             for (const auto& [kV, h] : *pairs)
@@ -299,8 +317,8 @@ int RunRoomCommand(const std::vector<std::string>& args, std::ostream& out, std:
         if (o.outputList && !outputPairs("--output", *o.outputList))
             return 2;
         const QaComparison qa = CompareRoomWithModel(hvl, *al, *cu, req, data.files);
-        if (!qa.refusal.empty()) {
-            err << "tavolin-calc: " << qa.refusal << '\n';
+        if (qa.refusal) {
+            err << "tavolin-calc: " << qa.refusal->Japanese() << '\n';
             return 3;
         }
         out << QaComparisonCsv(qa);

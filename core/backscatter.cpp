@@ -40,28 +40,30 @@ BackscatterFactor ComputeBackscatter(double kVp, double hvl1MmAl, double fieldSi
     const double minSide = kBackscatterFits.front().sideCm;
     const double maxSide = kBackscatterFits.back().sideCm;
     double side = fieldSideCm;
+    const auto side1 = [](double cm) { return FormatShortest(std::round(cm * 10) / 10); };
+    const auto mm3 = [](double mm) { return FormatShortest(std::round(mm * 1000) / 1000); };
+    const std::vector<MessageArg> sides{Arg("side", side1(fieldSideCm)), Arg("min", FormatShortest(minSide)),
+                                        Arg("max", FormatShortest(maxSide))};
     if (!(side >= minSide)) {
-        out.warnings.push_back("照射野の一辺 " + FormatShortest(std::round(fieldSideCm * 10) / 10) +
-                               " cm は後方散乱係数の表の範囲（5〜35 cm）より小さいため、5 cm の値を使います。");
+        out.warnings.emplace_back(MessageCode::BackscatterSideBelowTable, sides);
         side = minSide;
     } else if (side > maxSide) {
-        out.warnings.push_back("照射野の一辺 " + FormatShortest(std::round(fieldSideCm * 10) / 10) +
-                               " cm は後方散乱係数の表の範囲（5〜35 cm）より大きいため、35 cm の値を使います。");
+        out.warnings.emplace_back(MessageCode::BackscatterSideAboveTable, sides);
         side = maxSide;
     }
     const double minKv = kBackscatterCoverage.front().kVp;
     const double maxKv = kBackscatterCoverage.back().kVp;
     if (kVp < minKv || kVp > maxKv) {
-        out.warnings.push_back("管電圧 " + FormatShortest(kVp) +
-                               " kV は後方散乱係数の近似式が作られた範囲（50〜150 kV）の外のため、値は外挿です。");
+        out.warnings.emplace_back(MessageCode::BackscatterKvOutsideFit,
+                                  std::vector<MessageArg>{Arg("kv", FormatShortest(kVp)), Arg("min", FormatShortest(minKv)),
+                                                          Arg("max", FormatShortest(maxKv))});
     } else {
         const BackscatterCoverage span = CoverageAt(kVp);
         if (hvl1MmAl < span.minHvlMmAl - 1e-12 || hvl1MmAl > span.maxHvlMmAl + 1e-12)
-            out.warnings.push_back("第1半価層 " + FormatShortest(std::round(hvl1MmAl * 1000) / 1000) + " mmAl は " +
-                                   FormatShortest(kVp) + " kV で後方散乱係数の近似式が作られた範囲（" +
-                                   FormatShortest(std::round(span.minHvlMmAl * 1000) / 1000) + "〜" +
-                                   FormatShortest(std::round(span.maxHvlMmAl * 1000) / 1000) +
-                                   " mmAl）の外のため、値は外挿です。");
+            out.warnings.emplace_back(MessageCode::BackscatterHvlOutsideFit,
+                                      std::vector<MessageArg>{Arg("hvl", mm3(hvl1MmAl)), Arg("kv", FormatShortest(kVp)),
+                                                              Arg("min", mm3(span.minHvlMmAl)),
+                                                              Arg("max", mm3(span.maxHvlMmAl))});
     }
     out.sideUsedCm = side;
     std::size_t k = 1;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "messages.h"
+
 namespace tavolin {
 
 // The backscatter factor B of a diagnostic beam at the entrance surface of a patient: the
@@ -63,7 +65,7 @@ double EquivalentSquareSide(double widthCm, double heightCm);
 struct BackscatterFactor {
     double value = 0;       // B, dimensionless
     double sideUsedCm = 0;  // the field side the value is for, after holding it within 5..35 cm
-    std::vector<std::string> warnings;  // in Japanese, as shown to the user
+    std::vector<Message> warnings;
 };
 
 // B at kV, HVL1 and a square field side at the entrance surface. Between two tabulated sides

@@ -129,11 +129,11 @@ FiltrationFitOutcome FitFiltrationToHvl(const std::vector<HvlMeasurement>& measu
 {
     FiltrationFitOutcome out;
     if (measured.empty()) {
-        out.refusal = "半価層の測定値がありません。管電圧と第1半価層（mmAl）を 1 組以上入力してください。";
+        out.refusal = Message(MessageCode::FitNoMeasurement);
         return out;
     }
     if (!(cuMm >= 0) || !std::isfinite(cuMm)) {
-        out.refusal = "付加銅フィルタの厚さ " + FormatShortest(cuMm) + " mm は使えません。0 以上の値を入力してください。";
+        out.refusal = Message(MessageCode::FitCopperUnusable, {Arg("thickness", FormatShortest(cuMm))});
         return out;
     }
     // Each measurement's own root: the least-squares filtration lies between the smallest and
@@ -141,25 +141,25 @@ FiltrationFitOutcome FitFiltrationToHvl(const std::vector<HvlMeasurement>& measu
     std::vector<double> roots;
     for (const HvlMeasurement& m : measured) {
         if (!(m.kVp >= 30 && m.kVp <= 150)) {
-            out.refusal = "管電圧 " + FormatShortest(m.kVp) + " kV はモデルの範囲（30〜150 kV）の外です。";
+            out.refusal = Message(MessageCode::KvOutsideModel, {Arg("kv", FormatShortest(m.kVp))});
             return out;
         }
         if (!(m.hvl1MmAl > 0) || !std::isfinite(m.hvl1MmAl)) {
-            out.refusal = FormatShortest(m.kVp) + " kV の第1半価層 " + FormatShortest(m.hvl1MmAl) +
-                          " mmAl は正の数ではありません。";
+            out.refusal = Message(MessageCode::HvlNotPositive,
+                                  {Arg("kv", FormatShortest(m.kVp)), Arg("hvl", FormatShortest(m.hvl1MmAl))});
             return out;
         }
         const auto span = ModelHvlSpan(m.kVp, tube, cuMm, tables);
         if (!span) {
-            out.refusal = FormatShortest(m.kVp) + " kV ではモデルのスペクトルが計算できません（ターゲット角度を見直してください）。";
+            out.refusal = Message(MessageCode::FitNoSpectrum, {Arg("kv", FormatShortest(m.kVp))});
             return out;
         }
         if (m.hvl1MmAl < span->minMmAl || m.hvl1MmAl > span->maxMmAl) {
-            out.refusal = FormatShortest(m.kVp) + " kV の第1半価層 " + FormatShortest(m.hvl1MmAl) +
-                          " mmAl は、どの濾過でもモデルが与えない値です（Cu " + Mm(cuMm) + " mm のとき、総濾過 Al " +
-                          FormatShortest(kFiltrationFitMinAlMm) + "〜" + FormatShortest(kFiltrationFitMaxAlMm) +
-                          " mm で " + Mm(span->minMmAl) + "〜" + Mm(span->maxMmAl) +
-                          " mmAl）。測定値、管電圧、整流方式、銅フィルタを見直してください。";
+            out.refusal = Message(MessageCode::FitHvlOutsideModel,
+                                  {Arg("kv", FormatShortest(m.kVp)), Arg("hvl", FormatShortest(m.hvl1MmAl)),
+                                   Arg("cu", Mm(cuMm)), Arg("min_al", FormatShortest(kFiltrationFitMinAlMm)),
+                                   Arg("max_al", FormatShortest(kFiltrationFitMaxAlMm)), Arg("min", Mm(span->minMmAl)),
+                                   Arg("max", Mm(span->maxMmAl))});
             return out;
         }
         const auto residual = [&](double al) {
@@ -231,30 +231,30 @@ double ExposureAt1mPerMAs(double airKermaGyPerMAs, double distanceCm)
 RoomOutputOutcome MakeRoomOutputTable(const RoomOutputRequest& request, const DataFileSet& typical)
 {
     RoomOutputOutcome out;
-    const auto refuse = [&out](std::string message) {
-        out.refusal = std::move(message);
+    const auto refuse = [&out](MessageCode code, std::vector<MessageArg> args = {}) {
+        out.refusal = Message(code, std::move(args));
         return out;
     };
     if (request.measurements.empty())
-        return refuse("出力の測定値がありません。管電圧と mAs あたりの空気カーマを 1 組以上入力してください。");
+        return refuse(MessageCode::OutputNoMeasurement);
     if (request.measurements.size() > 12)
-        return refuse("出力の測定値は 12 組までです（出力データの管電圧は 12 個です）。");
+        return refuse(MessageCode::OutputTooMany);
     if (!(request.distanceCm > 0) || !std::isfinite(request.distanceCm))
-        return refuse("測定距離 " + FormatShortest(request.distanceCm) + " cm は正の数ではありません。");
+        return refuse(MessageCode::DistanceNotPositive, {Arg("distance", FormatShortest(request.distanceCm))});
     if (!(request.totalAlMm >= 0) || !(request.cuMm >= 0) || !std::isfinite(request.totalAlMm) ||
         !std::isfinite(request.cuMm))
-        return refuse("測定時の濾過（Al, Cu の mm）は 0 以上の数で入力してください。");
+        return refuse(MessageCode::OutputFiltrationNegative);
 
     std::vector<OutputMeasurement> m = request.measurements;
     std::sort(m.begin(), m.end(), [](const OutputMeasurement& a, const OutputMeasurement& b) { return a.kVp < b.kVp; });
     for (std::size_t k = 0; k < m.size(); ++k) {
         if (!(m[k].kVp >= 30 && m[k].kVp <= 150))
-            return refuse("管電圧 " + FormatShortest(m[k].kVp) + " kV はモデルの範囲（30〜150 kV）の外です。");
+            return refuse(MessageCode::KvOutsideModel, {Arg("kv", FormatShortest(m[k].kVp))});
         if (!(m[k].airKermaGyPerMAs > 0) || !std::isfinite(m[k].airKermaGyPerMAs))
-            return refuse(FormatShortest(m[k].kVp) + " kV の空気カーマ " + FormatShortest(m[k].airKermaGyPerMAs) +
-                          " Gy/mAs は正の数ではありません。");
+            return refuse(MessageCode::OutputKermaNotPositive,
+                          {Arg("kv", FormatShortest(m[k].kVp)), Arg("kerma", FormatShortest(m[k].airKermaGyPerMAs))});
         if (k > 0 && m[k].kVp == m[k - 1].kVp)
-            return refuse("管電圧 " + FormatShortest(m[k].kVp) + " kV の測定値が 2 つあります。1 つにしてください。");
+            return refuse(MessageCode::OutputKvTwice, {Arg("kv", FormatShortest(m[k].kVp))});
     }
 
     // The voltage row.
@@ -274,7 +274,7 @@ RoomOutputOutcome MakeRoomOutputTable(const RoomOutputRequest& request, const Da
                     best = k;
         }
         if (best < 0 || taken[best])
-            return refuse("測定した管電圧が多すぎて、出力データの 12 個の管電圧に収まりません。");
+            return refuse(MessageCode::OutputVoltagesDontFit);
         taken[best] = true;
         volts.push_back(x.kVp);
     }
@@ -289,7 +289,7 @@ RoomOutputOutcome MakeRoomOutputTable(const RoomOutputRequest& request, const Da
     for (const OutputMeasurement& x : m) {
         const auto k = ModelKerma(x.kVp, request.tube, request.totalAlMm, request.cuMm, typical);
         if (!k)
-            return refuse(FormatShortest(x.kVp) + " kV ではモデルのスペクトルが計算できません（ターゲット角度と濾過を見直してください）。");
+            return refuse(MessageCode::OutputNoSpectrum, {Arg("kv", FormatShortest(x.kVp))});
         factor.push_back(ExposureAt1mPerMAs(x.airKermaGyPerMAs, request.distanceCm) / *k);
     }
 
@@ -323,7 +323,7 @@ RoomOutputOutcome MakeRoomOutputTable(const RoomOutputRequest& request, const Da
             }
             const auto kerma = ModelKerma(v, request.tube, request.totalAlMm, request.cuMm, typical);
             if (!kerma)
-                return refuse(FormatShortest(v) + " kV ではモデルのスペクトルが計算できません（ターゲット角度と濾過を見直してください）。");
+                return refuse(MessageCode::OutputNoSpectrum, {Arg("kv", FormatShortest(v))});
             t.OutputTable[column][k] = *kerma * f;
         }
     }
@@ -370,7 +370,7 @@ QaComparison CompareRoomWithModel(const std::vector<HvlMeasurement>& hvl, double
     for (const HvlMeasurement& m : hvl) {
         const auto h = ModelHvl1(m.kVp, output.tube, statedAlMm, statedCuMm, typical);
         if (!h || !(m.hvl1MmAl > 0)) {
-            qa.refusal = FormatShortest(m.kVp) + " kV の第1半価層をモデルと比べられません（入力を見直してください）。";
+            qa.refusal = Message(MessageCode::QaHvlNotComparable, {Arg("kv", FormatShortest(m.kVp))});
             return qa;
         }
         qa.hvl.push_back({m.kVp, m.hvl1MmAl, *h, (*h - m.hvl1MmAl) / m.hvl1MmAl * 100});
@@ -379,7 +379,7 @@ QaComparison CompareRoomWithModel(const std::vector<HvlMeasurement>& hvl, double
         const Outcome<FinishedSpectrum> f =
             ComputeFinishedSpectrum(SettingsFor(m.kVp, output.tube, output.totalAlMm, output.cuMm), typical);
         if (!f || !(m.airKermaGyPerMAs > 0) || !(output.distanceCm > 0)) {
-            qa.refusal = FormatShortest(m.kVp) + " kV の出力を平均的出力データと比べられません（入力を見直してください）。";
+            qa.refusal = Message(MessageCode::QaOutputNotComparable, {Arg("kv", FormatShortest(m.kVp))});
             return qa;
         }
         const double measured = ExposureAt1mPerMAs(m.airKermaGyPerMAs, output.distanceCm);

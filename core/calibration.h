@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "datafiles.h"
+#include "messages.h"
 
 namespace tavolin {
 
@@ -57,10 +58,10 @@ struct FiltrationFit {
     double rmsResidualMmAl = 0;
 };
 
-// The fit, or the message that says why there is none (in Japanese).
+// The fit, or the message that says why there is none.
 struct FiltrationFitOutcome {
     std::optional<FiltrationFit> fit;
-    std::string refusal;
+    std::optional<Message> refusal;
 };
 
 // The total aluminium filtration (mm) that makes the model's HVL1 equal the measured ones, with
@@ -95,7 +96,7 @@ struct RoomOutputTable {
 
 struct RoomOutputOutcome {
     std::optional<RoomOutputTable> table;
-    std::string refusal;
+    std::optional<Message> refusal;
 };
 
 // Exposure at 1 m per mAs (C/kg per mAs) of a measured air kerma per mAs at a distance.
@@ -132,7 +133,7 @@ struct OutputComparison {
 struct QaComparison {
     std::vector<HvlComparison> hvl;
     std::vector<OutputComparison> output;
-    std::string refusal;  // non-empty when a comparison could not be computed
+    std::optional<Message> refusal;  // when a comparison could not be computed
 };
 
 // `stated` gives the room's filtration as set on the tube (total Al and Cu, mm); `output` the

@@ -31,7 +31,7 @@ EntranceDoseView ComputeEntranceDoseView(const OkInputs& inputs, const EntranceD
     view.conditions = DescribeConditions(inputs);
     const OkOutcome ok = ComputeOk(inputs, tables);
     if (!ok.Computed() || !ok.quality) {
-        view.refusal = ok.refusal ? ok.refusal->message.Japanese() : "このスペクトルの半価層を計算できません。";
+        view.refusal = ok.refusal ? ok.refusal->message.Japanese() : Message(MessageCode::NoHalfValueLayer).Japanese();
         return view;
     }
     PatientGeometry g;
@@ -45,7 +45,7 @@ EntranceDoseView ComputeEntranceDoseView(const OkInputs& inputs, const EntranceD
     const PatientDoseOutcome d = ComputePatientDose(ok.settings.kVp, ok.quantities.airKerma, ok.spectrum.spectrum,
                                                     ok.quality->hvl1MmAl, g, tables.attenuation);
     if (!d.dose) {
-        view.refusal = d.refusal;
+        view.refusal = d.refusal->Japanese();
         return view;
     }
     for (const PatientFigure& f : kPatientFigures) {
@@ -56,7 +56,7 @@ EntranceDoseView ComputeEntranceDoseView(const OkInputs& inputs, const EntranceD
             value += d.dose->hvl1Measured ? "（実測）" : "（モデル）";
         view.rows.push_back({std::string(f.key), std::string(f.ja), value, std::string(f.unit)});
     }
-    view.warnings = d.dose->warnings;
+    view.warnings = JapaneseTexts(d.dose->warnings);
     return view;
 }
 

@@ -90,14 +90,14 @@ std::vector<ExamResult> ComputeExamTable(const std::vector<ExamRow>& rows, const
         if (rectifier == "1" || rectifier == "2" || rectifier == "3" || rectifier.empty()) {
             r.request.rectifierType = rectifier.empty() ? 1 : rectifier[0] - '0';
         } else {
-            r.error = "整流方式 \"" + rectifier + "\" は 1（定電圧）、2（三相12）、3（単相全波）のどれでもありません。";
+            r.error = Message(MessageCode::ExamBadRectifier, {QuotedArg("text", rectifier)}).Japanese();
             out.push_back(r);
             continue;
         }
         r.ok = ComputeOk(r.request, tables);
         r.warnings = JapaneseTexts(r.ok.warnings);
         if (!r.ok.Computed() || !r.ok.quality) {
-            r.error = r.ok.refusal ? r.ok.refusal->message.Japanese() : "このスペクトルの半価層を計算できません。";
+            r.error = r.ok.refusal ? r.ok.refusal->message.Japanese() : Message(MessageCode::NoHalfValueLayer).Japanese();
             if (!r.warnings.empty() && r.ok.refusal)
                 r.warnings.pop_back();  // the refusal's message is the error
             out.push_back(r);
@@ -115,12 +115,13 @@ std::vector<ExamResult> ComputeExamTable(const std::vector<ExamRow>& rows, const
                                                            r.ok.spectrum.spectrum, r.ok.quality->hvl1MmAl, g,
                                                            tables.attenuation);
         if (!dose.dose) {
-            r.error = dose.refusal;
+            r.error = dose.refusal->Japanese();
             out.push_back(r);
             continue;
         }
         r.dose = dose.dose;
-        r.warnings.insert(r.warnings.end(), dose.dose->warnings.begin(), dose.dose->warnings.end());
+        for (const Message& w : dose.dose->warnings)
+            r.warnings.push_back(w.Japanese());
         if (const auto it = drl.find(r.name); it != drl.end()) {
             r.drlMGy = it->second;
             r.drlRatio = r.dose->esakMGy / it->second;
@@ -137,12 +138,14 @@ std::optional<std::string> ReadDrlRecords(const std::vector<std::vector<std::str
     for (std::size_t k = 1; k < records.size(); ++k) {
         const auto& f = records[k];
         if (f.size() < 2 || f[0].empty())
-            return std::to_string(k + 1) + " 行目: 検査名と DRL（mGy）の 2 列が必要です。";
+            return Message(MessageCode::DrlRowColumns, {Arg("line", std::to_string(k + 1))}).Japanese();
         const double v = TextToNumber(f[1]);
         if (!(v > 0) || !std::isfinite(v))
-            return std::to_string(k + 1) + " 行目: DRL \"" + f[1] + "\" は正の数ではありません。";
+            return Message(MessageCode::DrlNotPositive, {Arg("line", std::to_string(k + 1)), QuotedArg("text", f[1])})
+                .Japanese();
         if (drl.count(f[0]))
-            return std::to_string(k + 1) + " 行目: 検査名 \"" + f[0] + "\" の DRL が 2 つあります。";
+            return Message(MessageCode::DrlTwice, {Arg("line", std::to_string(k + 1)), QuotedArg("name", f[0])})
+                .Japanese();
         drl[f[0]] = v;
     }
     return std::nullopt;
@@ -154,7 +157,7 @@ std::optional<std::string> ReadExamCsv(std::string_view text, std::vector<ExamRo
     if (auto e = ParseCsv(text, records))
         return e;
     if (records.empty())
-        return std::string("見出し行がありません");
+        return Message(MessageCode::TableNoHeader).Japanese();
     const std::vector<std::string>& header = records.front().fields;
     for (std::size_t k = 1; k < records.size(); ++k) {
         ExamRow row;
@@ -172,7 +175,7 @@ std::optional<std::string> ReadDrlCsv(std::string_view text, std::map<std::strin
     if (auto e = ParseCsv(text, records))
         return e;
     if (records.empty())
-        return std::string("見出し行がありません");
+        return Message(MessageCode::TableNoHeader).Japanese();
     std::vector<std::vector<std::string>> fields;
     for (CsvRecord& r : records)
         fields.push_back(std::move(r.fields));

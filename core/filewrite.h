@@ -14,6 +14,7 @@ namespace tavolin {
 // new file and leaves the old one (or none) in place, never a cut or empty file. A symbolic link
 // keeps pointing where it pointed: the file it names is the one replaced. A file that was
 // already there keeps its permissions; a new one gets those of an ordinary new file.
+// A device or a pipe (/dev/stdout) is written in place, since nothing can be renamed over it.
 // Nothing on success, else MessageCode::FileCannotWrite naming the file and the system's reason.
 std::optional<Message> WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
 

@@ -68,7 +68,7 @@ struct ControlCaption {
     std::string_view caption;
 };
 inline constexpr std::string_view kRectifierCaption = "整流方式";
-inline constexpr std::array<ControlCaption, 81> kControlCaptions{{
+inline constexpr std::array<ControlCaption, 83> kControlCaptions{{
     {"Label11", "診断Ｘ線の 空気カーマ・フルエンス・エネルギーフルエンス・照射線量・水吸収線量　相互変換"},
     // What a screen reader says for the chart and the icon, which show no text of their own.
     {"Picture3", "スペクトル（相対光子フルエンス、0〜150 keV）"},
@@ -110,6 +110,10 @@ inline constexpr std::array<ControlCaption, 81> kControlCaptions{{
     // The heading of a dialog's list of the conditions of the last OK.
     {"Conditions.Heading", "計算条件"},
     {"DataFiles.Heading", "データファイル"},
+    // After the name of a data file in use: the page's own copy of a shipped one, or one the user
+    // loaded.
+    {"DataFiles.Shipped", "（同梱）"},
+    {"DataFiles.Loaded", "（読み込んだファイル）"},
     // What the chart shows; the heading of a spectrum wherever one is listed.
     {"Spectrum", "スペクトル"},
     // The beam-quality view's note where the spectrum has no half-value layer.

@@ -86,7 +86,6 @@ const std::vector<MessageText> kMessages{
      "line {line}: rectifier is 1, 2 or 3: {text}"},
     {C::RowBadUnit, "row_bad_unit", "{line} 行目: unit は {units} のいずれかです: {text}",
      "line {line}: unit is one of {units}: {text}"},
-    {C::ExportFailed, "export_failed", "{reason}", "the spectrum file was not written: {reason}"},
     {C::FileCannotWrite, "file_cannot_write", "{file} に保存できませんでした（{reason}）。前からあったファイルはそのままです。",
      "Could not save {file} ({reason}); a file that was there before is left as it was."},
     {C::NothingToCopy, "nothing_to_copy", "コピーする計算結果がありません。先に OK で計算してください。",
@@ -130,6 +129,152 @@ const std::vector<MessageText> kMessages{
     {C::LastVoltageTooLow, "last_voltage_too_low", "管電圧の列の最後が {last} kV です（150 kV 以上まで必要です）",
      "the last tube voltage is {last} kV (the table has to reach 150 kV or more)"},
 
+    {C::BackscatterSideBelowTable, "backscatter_side_below_table",
+     "照射野の一辺 {side} cm は後方散乱係数の表の範囲（{min}〜{max} cm）より小さいため、{min} cm の値を使います。",
+     "The field side of {side} cm is below the range of the backscatter table ({min} to {max} cm), so the value "
+     "at {min} cm is used."},
+    {C::BackscatterSideAboveTable, "backscatter_side_above_table",
+     "照射野の一辺 {side} cm は後方散乱係数の表の範囲（{min}〜{max} cm）より大きいため、{max} cm の値を使います。",
+     "The field side of {side} cm is above the range of the backscatter table ({min} to {max} cm), so the value "
+     "at {max} cm is used."},
+    {C::BackscatterKvOutsideFit, "backscatter_kv_outside_fit",
+     "管電圧 {kv} kV は後方散乱係数の近似式が作られた範囲（{min}〜{max} kV）の外のため、値は外挿です。",
+     "The tube voltage of {kv} kV is outside the range the backscatter fit was made on ({min} to {max} kV): the "
+     "value is an extrapolation."},
+    {C::BackscatterHvlOutsideFit, "backscatter_hvl_outside_fit",
+     "第1半価層 {hvl} mmAl は {kv} kV で後方散乱係数の近似式が作られた範囲（{min}〜{max} mmAl）の外のため、値は外挿です。",
+     "The HVL1 of {hvl} mm Al is outside the range the backscatter fit was made on at {kv} kV ({min} to {max} mm "
+     "Al): the value is an extrapolation."},
+
+    {C::PatientFsdNotPositive, "patient_fsd_not_positive", "焦点－皮膚間距離 {fsd} cm は正の数ではありません。",
+     "The focus-skin distance of {fsd} cm is not a positive number."},
+    {C::PatientFsdUnderivable, "patient_fsd_underivable",
+     "焦点－受像面間距離 {fdd} cm と患者の厚さ {thickness} cm から焦点－皮膚間距離が求まりません"
+     "（距離は厚さより大きく、厚さは 0 以上にしてください）。",
+     "No focus-skin distance follows from a focus-detector distance of {fdd} cm and a patient thickness of "
+     "{thickness} cm (the distance has to exceed the thickness, and the thickness be 0 or more)."},
+    {C::PatientDistanceMissing, "patient_distance_missing",
+     "焦点－皮膚間距離か、焦点－受像面間距離と患者の厚さを入力してください。",
+     "Enter the focus-skin distance, or the focus-detector distance and the patient thickness."},
+    {C::PatientFieldNotPositive, "patient_field_not_positive", "照射野の大きさ（幅と高さ、cm）を正の数で入力してください。",
+     "Enter the field size (width and height, cm) as positive numbers."},
+    {C::PatientFieldAtNotPositive, "patient_field_at_not_positive", "照射野を測った距離 {distance} cm は正の数ではありません。",
+     "The distance the field size was measured at, {distance} cm, is not a positive number."},
+    {C::PatientHvlNotPositive, "patient_hvl_not_positive", "実測の第1半価層 {hvl} mmAl は正の数ではありません。",
+     "The measured HVL1 of {hvl} mm Al is not a positive number."},
+    {C::PatientDoseNotFinite, "patient_dose_not_finite",
+     "入射表面線量が数値の範囲を超えるため計算できません。入力を見直してください。",
+     "The entrance surface dose is beyond the range of numbers: check the inputs."},
+
+    {C::ExamBadRectifier, "exam_bad_rectifier",
+     "整流方式 {text} は 1（定電圧）、2（三相12）、3（単相全波）のどれでもありません。",
+     "The rectifier {text} is none of 1 (constant potential), 2 (three-phase 12-pulse), 3 (single-phase "
+     "full-wave)."},
+    {C::NoHalfValueLayer, "no_half_value_layer", "このスペクトルの半価層を計算できません。",
+     "This spectrum has no half-value layer."},
+    {C::TableNoHeader, "table_no_header", "見出し行がありません", "there is no header line"},
+    {C::DrlRowColumns, "drl_row_columns", "{line} 行目: 検査名と DRL（mGy）の 2 列が必要です。",
+     "line {line}: two columns are needed, the exam name and its DRL (mGy)."},
+    {C::DrlNotPositive, "drl_not_positive", "{line} 行目: DRL {text} は正の数ではありません。",
+     "line {line}: the DRL {text} is not a positive number."},
+    {C::DrlTwice, "drl_twice", "{line} 行目: 検査名 {name} の DRL が 2 つあります。",
+     "line {line}: the exam {name} has a second DRL."},
+
+    {C::FitNoMeasurement, "fit_no_measurement",
+     "半価層の測定値がありません。管電圧と第1半価層（mmAl）を 1 組以上入力してください。",
+     "There is no measured half-value layer: enter at least one pair of a tube voltage and its HVL1 (mm Al)."},
+    {C::FitCopperUnusable, "fit_copper_unusable",
+     "付加銅フィルタの厚さ {thickness} mm は使えません。0 以上の値を入力してください。",
+     "An added copper filter of {thickness} mm cannot be used: enter 0 or more."},
+    {C::KvOutsideModel, "kv_outside_model", "管電圧 {kv} kV はモデルの範囲（30〜150 kV）の外です。",
+     "The tube voltage of {kv} kV is outside the model's range (30 to 150 kV)."},
+    {C::HvlNotPositive, "hvl_not_positive", "{kv} kV の第1半価層 {hvl} mmAl は正の数ではありません。",
+     "The HVL1 of {hvl} mm Al at {kv} kV is not a positive number."},
+    {C::FitNoSpectrum, "fit_no_spectrum",
+     "{kv} kV ではモデルのスペクトルが計算できません（ターゲット角度を見直してください）。",
+     "The model gives no spectrum at {kv} kV (check the target angle)."},
+    {C::FitHvlOutsideModel, "fit_hvl_outside_model",
+     "{kv} kV の第1半価層 {hvl} mmAl は、どの濾過でもモデルが与えない値です（Cu {cu} mm のとき、総濾過 Al "
+     "{min_al}〜{max_al} mm で {min}〜{max} mmAl）。測定値、管電圧、整流方式、銅フィルタを見直してください。",
+     "No filtration makes the model give an HVL1 of {hvl} mm Al at {kv} kV (with {cu} mm Cu, a total "
+     "filtration of {min_al} to {max_al} mm Al gives {min} to {max} mm Al): check the measurement, the tube "
+     "voltage, the rectifier and the copper filter."},
+    {C::OutputNoMeasurement, "output_no_measurement",
+     "出力の測定値がありません。管電圧と mAs あたりの空気カーマを 1 組以上入力してください。",
+     "There is no measured output: enter at least one pair of a tube voltage and its air kerma per mAs."},
+    {C::OutputTooMany, "output_too_many", "出力の測定値は 12 組までです（出力データの管電圧は 12 個です）。",
+     "At most 12 outputs can be measured (the output table has 12 tube voltages)."},
+    {C::DistanceNotPositive, "distance_not_positive", "測定距離 {distance} cm は正の数ではありません。",
+     "The measuring distance of {distance} cm is not a positive number."},
+    {C::OutputFiltrationNegative, "output_filtration_negative",
+     "測定時の濾過（Al, Cu の mm）は 0 以上の数で入力してください。",
+     "Enter the filtration of the measurement (mm Al, mm Cu) as numbers of 0 or more."},
+    {C::OutputKermaNotPositive, "output_kerma_not_positive",
+     "{kv} kV の空気カーマ {kerma} Gy/mAs は正の数ではありません。",
+     "The air kerma of {kerma} Gy/mAs at {kv} kV is not a positive number."},
+    {C::OutputKvTwice, "output_kv_twice", "管電圧 {kv} kV の測定値が 2 つあります。1 つにしてください。",
+     "There are two measurements at {kv} kV: keep one."},
+    {C::OutputVoltagesDontFit, "output_voltages_dont_fit",
+     "測定した管電圧が多すぎて、出力データの 12 個の管電圧に収まりません。",
+     "The measured tube voltages do not fit into the 12 tube voltages of the output table."},
+    {C::OutputNoSpectrum, "output_no_spectrum",
+     "{kv} kV ではモデルのスペクトルが計算できません（ターゲット角度と濾過を見直してください）。",
+     "The model gives no spectrum at {kv} kV (check the target angle and the filtration)."},
+    {C::QaHvlNotComparable, "qa_hvl_not_comparable",
+     "{kv} kV の第1半価層をモデルと比べられません（入力を見直してください）。",
+     "The HVL1 at {kv} kV cannot be compared with the model (check the inputs)."},
+    {C::QaOutputNotComparable, "qa_output_not_comparable",
+     "{kv} kV の出力を平均的出力データと比べられません（入力を見直してください）。",
+     "The output at {kv} kV cannot be compared with the average output data (check the inputs)."},
+
+    {C::UsageHint, "usage_hint", "\"tavolin-calc {help}\" で使い方を表示します。", "\"tavolin-calc {help}\" shows the usage."},
+    {C::UnknownOption, "unknown_option", "知らないオプションです: {text}", "unknown option: {text}"},
+    {C::UnknownRoomOption, "unknown_room_option",
+     "不明なオプション {text}（部屋の校正と検査一覧のオプションは --help-room）",
+     "unknown option {text} (--help-room lists the options of the room's calibration and the exam table)"},
+    {C::OptionNeedsValue, "option_needs_value", "{option} には値が必要です", "{option} needs a value"},
+    {C::OptionTakesNoValue, "option_takes_no_value", "{option} は値をとりません", "{option} takes no value"},
+    {C::OptionOneOf, "option_one_of", "{option} は {values} のいずれかです: {text}", "{option} is one of {values}: {text}"},
+    {C::OptionEither, "option_either", "{option} は {first} か {second} です: {text}",
+     "{option} is {first} or {second}: {text}"},
+    {C::ExportBadFormat, "export_bad_format", "--export の形式は {formats} のいずれかです: {text}",
+     "the format of --export is one of {formats}: {text}"},
+    {C::OptionNeedsOther, "option_needs_other", "{option} は {other} と共に使います", "{option} goes with {other}"},
+    {C::OptionsExclusive, "options_exclusive", "{option} は {other} と共には使えません",
+     "{option} cannot be used with {other}"},
+    {C::OptionNotWith, "option_not_with", "{command} と共には使えないオプションです: {text}",
+     "an option that cannot be used with {command}: {text}"},
+    {C::ExportNeedsTwoValues, "export_needs_two_values", "--export には FORMAT と FILE の二つの値が必要です",
+     "--export needs two values, FORMAT and FILE"},
+    {C::JobsNotCount, "jobs_not_count", "--jobs は 0 以上の整数です: {text}", "--jobs is a whole number, 0 or more: {text}"},
+    {C::RoomCommandCount, "room_command_count", "--fit-hvl, --room-output, --qa, --exams のどれか 1 つを指定してください",
+     "give one of --fit-hvl, --room-output, --qa, --exams"},
+    {C::RoomNumbersNeeded, "room_numbers_needed", "--angle, --inherent, --cu, --distance は数値で指定してください",
+     "--angle, --inherent, --cu and --distance are numbers"},
+    {C::KvHvlPairsNeeded, "kv_hvl_pairs_needed",
+     "{option} は \"管電圧:第1半価層,...\"（例 80:3.1,100:3.9）で指定してください",
+     "{option} is given as \"kV:HVL1,...\" (for example 80:3.1,100:3.9)"},
+    {C::KvOutputPairsNeeded, "kv_output_pairs_needed",
+     "{option} は \"管電圧:µGy/mAs,...\"（例 80:98.7,100:151）で指定してください",
+     "{option} is given as \"kV:µGy/mAs,...\" (for example 80:98.7,100:151)"},
+    {C::ExportNothing, "export_nothing", "書き出せるスペクトルがありません", "there is no spectrum to write"},
+    {C::DataFilesFromDifferentPlaces, "data_files_from_different_places",
+     "注意: 二つのデータファイルは別の場所から読みました: {attenuation} と {output}",
+     "note: the two data files come from different places: {attenuation} and {output}"},
+    {C::FileNotRead, "file_not_read", "{option}: {file} を読めません: {reason}", "{option}: cannot read {file}: {reason}"},
+    {C::FileRefused, "file_refused", "{option}: {file}: {reason}", "{option}: {file}: {reason}"},
+    {C::FileNotWritten, "file_not_written", "{option}: ファイル {file} を書けません（{reason}）。元のファイルはそのままです。",
+     "{option}: cannot write the file {file} ({reason}); what was there is left as it was."},
+    {C::FileIsDataFileInUse, "file_is_data_file_in_use",
+     "{option}: {file} は使用中のデータファイルです。別のファイル名を指定してください。",
+     "{option}: {file} is a data file in use: give another file name."},
+    {C::ExamRowNotComputed, "exam_row_not_computed", "--exams: {line} 行目 ({name}): {reason}",
+     "--exams: line {line} ({name}): {reason}"},
+    {C::StandardOutputNotWritten, "standard_output_not_written",
+     "標準出力に書けません（{reason}）。出力は完全ではありません。",
+     "cannot write to standard output ({reason}): the output is incomplete."},
+    {C::OutOfMemory, "out_of_memory", "メモリが足りないため中止しました。出力は完全ではありません。",
+     "stopped: out of memory. The output is incomplete."},
     {C::FileTooLargeForPage, "file_too_large_for_page",
      "ファイル \"{file}\" は大きすぎるため、このブラウザでは読み込めません（{size} バイト。読み込めるのは {limit} "
      "バイトまでです）。使っているデータとファイルはそのままです。",
@@ -210,10 +355,16 @@ MessageArg Arg(std::string name, std::string value)
     return a;
 }
 
-MessageArg QuotedArg(std::string name, std::string_view text)
+MessageArg QuotedArg(std::string name, std::string_view text, std::size_t maxCharacters)
 {
-    std::string quoted = QuotedForMessage(text);
+    std::string quoted = QuotedForMessage(text, maxCharacters);
     return MessageArg{std::move(name), std::string(text), quoted, quoted};
+}
+
+MessageArg NestedArg(std::string name, const Message& message)
+{
+    std::string en = message.English();
+    return MessageArg{std::move(name), en, message.Japanese(), en};
 }
 
 Message::Message(MessageCode code, std::vector<MessageArg> args) : code_(code), args_(std::move(args)) {}
@@ -231,6 +382,11 @@ std::string Message::Japanese() const { return Filled(TextOf(code_).ja, args_, t
 std::string Message::English() const { return Filled(TextOf(code_).en, args_, false); }
 
 std::ostream& operator<<(std::ostream& out, const Message& message) { return out << message.Japanese(); }
+
+std::ostream& operator<<(std::ostream& out, const std::optional<Message>& message)
+{
+    return message ? out << *message : out;
+}
 
 std::string MessageJson(const Message& message)
 {

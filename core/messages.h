@@ -37,7 +37,6 @@ enum class MessageCode {
     RowColumnCount,
     RowBadRectifier,
     RowBadUnit,
-    ExportFailed,
     // A file the user asked for that could not be written, and a copy with nothing to copy.
     FileCannotWrite,
     NothingToCopy,
@@ -58,6 +57,70 @@ enum class MessageCode {
     LineGoesOnAfterLastRecord,
     VoltagesNotAscending,
     LastVoltageTooLow,
+    // The backscatter factor: the field or the beam outside what its fit covers.
+    BackscatterSideBelowTable,
+    BackscatterSideAboveTable,
+    BackscatterKvOutsideFit,
+    BackscatterHvlOutsideFit,
+    // The entrance dose of an exam: refusals.
+    PatientFsdNotPositive,
+    PatientFsdUnderivable,
+    PatientDistanceMissing,
+    PatientFieldNotPositive,
+    PatientFieldAtNotPositive,
+    PatientHvlNotPositive,
+    PatientDoseNotFinite,
+    // The exam table and the DRL list.
+    ExamBadRectifier,
+    NoHalfValueLayer,
+    TableNoHeader,
+    DrlRowColumns,
+    DrlNotPositive,
+    DrlTwice,
+    // A room's calibration and its QA comparison.
+    FitNoMeasurement,
+    FitCopperUnusable,
+    KvOutsideModel,
+    HvlNotPositive,
+    FitNoSpectrum,
+    FitHvlOutsideModel,
+    OutputNoMeasurement,
+    OutputTooMany,
+    DistanceNotPositive,
+    OutputFiltrationNegative,
+    OutputKermaNotPositive,
+    OutputKvTwice,
+    OutputVoltagesDontFit,
+    OutputNoSpectrum,
+    QaHvlNotComparable,
+    QaOutputNotComparable,
+    // The command line: usage errors, then what it says about its files and its end.
+    UsageHint,
+    UnknownOption,
+    UnknownRoomOption,
+    OptionNeedsValue,
+    OptionTakesNoValue,
+    OptionOneOf,
+    OptionEither,
+    ExportBadFormat,
+    OptionNeedsOther,
+    OptionsExclusive,
+    OptionNotWith,
+    ExportNeedsTwoValues,
+    JobsNotCount,
+    RoomCommandCount,
+    RoomNumbersNeeded,
+    KvHvlPairsNeeded,
+    KvOutputPairsNeeded,
+    ExportNothing,
+    DataFilesFromDifferentPlaces,
+    FileNotRead,
+    FileRefused,
+    FileNotWritten,
+    FileIsDataFileInUse,
+    ExamRowNotComputed,
+    StandardOutputNotWritten,
+    OutOfMemory,
     // The browser page: a file larger than it can read, memory the module cannot give, the
     // module stopped by a fault, a save the browser did not make.
     FileTooLargeForPage,
@@ -97,7 +160,12 @@ struct MessageArg {
 MessageArg Arg(std::string name, std::string value);
 // A text the user gave, as a message quotes it (QuotedForMessage); its value stays the text
 // itself.
-MessageArg QuotedArg(std::string name, std::string_view text);
+MessageArg QuotedArg(std::string name, std::string_view text, std::size_t maxCharacters = 40);
+
+class Message;
+// Another message as a parameter (a reason): each language shows that message's text, and its
+// plain value is the English text.
+MessageArg NestedArg(std::string name, const Message& message);
 
 // One message as given: its code and its parameters.
 class Message {
@@ -123,6 +191,8 @@ private:
 
 // Writes the Japanese text, as the window shows it (for logs and test output).
 std::ostream& operator<<(std::ostream& out, const Message& message);
+// Idem for a message that may be missing: nothing then.
+std::ostream& operator<<(std::ostream& out, const std::optional<Message>& message);
 
 // The message as a JSON object: {"code":..., "ja":..., "en":..., "args":{name: value, ...}}.
 std::string MessageJson(const Message& message);

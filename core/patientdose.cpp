@@ -32,33 +32,32 @@ PatientDoseOutcome ComputePatientDose(double kVp, double airKermaAt1mGy, const G
     PatientDose d;
     if (g.focusSkinCm) {
         if (!Positive(g.focusSkinCm)) {
-            out.refusal = "焦点－皮膚間距離 " + FormatShortest(*g.focusSkinCm) + " cm は正の数ではありません。";
+            out.refusal = Message(MessageCode::PatientFsdNotPositive, {Arg("fsd", FormatShortest(*g.focusSkinCm))});
             return out;
         }
         d.focusSkinCm = *g.focusSkinCm;
     } else if (g.focusDetectorCm && g.thicknessCm) {
         const double fsd = *g.focusDetectorCm - *g.thicknessCm;
         if (!Positive(g.focusDetectorCm) || !(*g.thicknessCm >= 0) || !(fsd > 0)) {
-            out.refusal = "焦点－受像面間距離 " + FormatShortest(*g.focusDetectorCm) + " cm と患者の厚さ " +
-                          FormatShortest(*g.thicknessCm) +
-                          " cm から焦点－皮膚間距離が求まりません（距離は厚さより大きく、厚さは 0 以上にしてください）。";
+            out.refusal = Message(MessageCode::PatientFsdUnderivable, {Arg("fdd", FormatShortest(*g.focusDetectorCm)),
+                                                                       Arg("thickness", FormatShortest(*g.thicknessCm))});
             return out;
         }
         d.focusSkinCm = fsd;
     } else {
-        out.refusal = "焦点－皮膚間距離か、焦点－受像面間距離と患者の厚さを入力してください。";
+        out.refusal = Message(MessageCode::PatientDistanceMissing);
         return out;
     }
     if (!(g.fieldWidthCm > 0) || !(g.fieldHeightCm > 0) || !std::isfinite(g.fieldWidthCm * g.fieldHeightCm)) {
-        out.refusal = "照射野の大きさ（幅と高さ、cm）を正の数で入力してください。";
+        out.refusal = Message(MessageCode::PatientFieldNotPositive);
         return out;
     }
     if (g.fieldAtCm && !Positive(g.fieldAtCm)) {
-        out.refusal = "照射野を測った距離 " + FormatShortest(*g.fieldAtCm) + " cm は正の数ではありません。";
+        out.refusal = Message(MessageCode::PatientFieldAtNotPositive, {Arg("distance", FormatShortest(*g.fieldAtCm))});
         return out;
     }
     if (g.measuredHvl1MmAl && !Positive(g.measuredHvl1MmAl)) {
-        out.refusal = "実測の第1半価層 " + FormatShortest(*g.measuredHvl1MmAl) + " mmAl は正の数ではありません。";
+        out.refusal = Message(MessageCode::PatientHvlNotPositive, {Arg("hvl", FormatShortest(*g.measuredHvl1MmAl))});
         return out;
     }
 
@@ -77,7 +76,7 @@ PatientDoseOutcome ComputePatientDose(double kVp, double airKermaAt1mGy, const G
     d.muEnRatio = WaterToAirMuEnRatio(spectrum, tables);
     d.esdMGy = d.esakMGy * d.muEnRatio;
     if (!std::isfinite(d.esdMGy) || !std::isfinite(d.muEnRatio)) {
-        out.refusal = "入射表面線量が数値の範囲を超えるため計算できません。入力を見直してください。";
+        out.refusal = Message(MessageCode::PatientDoseNotFinite);
         return out;
     }
     out.dose = d;

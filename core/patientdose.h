@@ -8,6 +8,7 @@
 
 #include "datafiles.h"
 #include "grid.h"
+#include "messages.h"
 
 namespace tavolin {
 
@@ -49,7 +50,7 @@ struct PatientDose {
     double esakMGy = 0;               // entrance surface air kerma, mGy
     double muEnRatio = 0;             // (mu_en/rho)_water / (mu_en/rho)_air over the spectrum
     double esdMGy = 0;                // entrance surface dose to water, mGy
-    std::vector<std::string> warnings;
+    std::vector<Message> warnings;    // the backscatter factor's
 };
 
 // One figure of PatientDose as every front end names it.
@@ -91,7 +92,7 @@ double WaterToAirMuEnRatio(const Grid& spectrum, const AttenuationTables& tables
 
 struct PatientDoseOutcome {
     std::optional<PatientDose> dose;
-    std::string refusal;  // in Japanese, when there is no dose
+    std::optional<Message> refusal;  // when there is no dose
 };
 
 // The entrance dose of a computed OK: its peak voltage, its air kerma at 1 m (Gy), its spectrum

@@ -133,8 +133,8 @@ QaComparisonView CompareQaEntries(const QaEntries& entries, int rectifierType, c
     }
     const QaComparison qa =
         CompareRoomWithModel(q.hvl, q.output.totalAlMm, q.output.cuMm, q.output, tables);
-    if (!qa.refusal.empty()) {
-        view.refusal = qa.refusal;
+    if (qa.refusal) {
+        view.refusal = qa.refusal->Japanese();
         return view;
     }
     QaTableView t;
@@ -165,7 +165,7 @@ QaFitView FitQaEntries(const QaEntries& entries, int rectifierType, const DataFi
     }
     const FiltrationFitOutcome fit = FitFiltrationToHvl(q.hvl, q.output.tube, q.output.cuMm, tables);
     if (!fit.fit) {
-        view.refusal = fit.refusal;
+        view.refusal = fit.refusal ? fit.refusal->Japanese() : std::string();
         return view;
     }
     const FiltrationFit& f = *fit.fit;
@@ -205,7 +205,7 @@ QaRoomOutputView RoomOutputOfQaEntries(const QaEntries& entries, int rectifierTy
         q.output.date = today;
     const RoomOutputOutcome made = MakeRoomOutputTable(q.output, tables);
     if (!made.table) {
-        view.refusal = made.refusal;
+        view.refusal = made.refusal ? made.refusal->Japanese() : std::string();
         return view;
     }
     view.text = made.table->text;

@@ -58,7 +58,7 @@ py::dict DoseDict(const PatientDose& d)
         out[py::str(std::string(f.key))] = d.*f.value;
     out["hvl1_source"] = d.hvl1Measured ? "measured" : "model";
     out["inverse_square"] = d.inverseSquare;
-    out["warnings"] = d.warnings;
+    out["warnings"] = JapaneseTexts(d.warnings);
     return out;
 }
 
@@ -101,7 +101,7 @@ void RegisterPatientDose(py::module_& m)
     m.def("backscatter_factor",
           [](double kv, double hvl1, double side) {
               const BackscatterFactor b = ComputeBackscatter(kv, hvl1, side);
-              return py::dict("value"_a = b.value, "side_used_cm"_a = b.sideUsedCm, "warnings"_a = b.warnings);
+              return py::dict("value"_a = b.value, "side_used_cm"_a = b.sideUsedCm, "warnings"_a = JapaneseTexts(b.warnings));
           },
           "Backscatter factor B at kV, HVL1 (mm Al) and the side of a square field at the skin (cm): the fit of "
           "Benmakhlouf, Fransson and Andreo (Phys. Med. Biol. 58:247, 2013, eq. 8) at 5, 10, 20, 25 and 35 cm, "
@@ -118,7 +118,7 @@ void RegisterPatientDose(py::module_& m)
                      ms.push_back({kV, h});
                  const FiltrationFitOutcome fit = FitFiltrationToHvl(ms, {Rectifier(rectifier), angle}, cu, c.Tables());
                  if (!fit.fit)
-                     throw py::value_error(fit.refusal);
+                     throw py::value_error(fit.refusal->Japanese());
                  py::list residuals;
                  for (const HvlResidual& r : fit.fit->residuals)
                      residuals.append(py::dict("kv"_a = r.kVp, "measured_mm_al"_a = r.measuredMmAl,
@@ -138,7 +138,7 @@ void RegisterPatientDose(py::module_& m)
                      MakeRoomOutputTable(OutputRequest(measurements, distance, al, cu, rectifier, angle, room, date),
                                          c.Tables());
                  if (!made.table)
-                     throw py::value_error(made.refusal);
+                     throw py::value_error(made.refusal->Japanese());
                  return made.table->text;
              },
              "The text of this room's default-output.op from air kerma per mAs measured free in air "
@@ -154,8 +154,8 @@ void RegisterPatientDose(py::module_& m)
                      hs.push_back({kV, h});
                  const QaComparison qa = CompareRoomWithModel(
                      hs, al, cu, OutputRequest(output, distance, al, cu, rectifier, angle, "", ""), c.Tables());
-                 if (!qa.refusal.empty())
-                     throw py::value_error(qa.refusal);
+                 if (qa.refusal)
+                     throw py::value_error(qa.refusal->Japanese());
                  py::list h, o;
                  for (const HvlComparison& x : qa.hvl)
                      h.append(py::dict("kv"_a = x.kVp, "measured_mm_al"_a = x.measuredMmAl, "model_mm_al"_a = x.modelMmAl,
@@ -194,11 +194,12 @@ void RegisterPatientDose(py::module_& m)
                      ComputePatientDose(ok.settings.kVp, ok.quantities.airKerma, ok.spectrum.spectrum,
                                         outcome.quality ? outcome.quality->hvl1MmAl : 0, g, c.Tables().attenuation);
                  if (!d.dose)
-                     throw py::value_error(d.refusal);
+                     throw py::value_error(d.refusal->Japanese());
                  py::dict out = DoseDict(*d.dose);
                  out["warnings"] = [&] {
                      std::vector<std::string> w = JapaneseTexts(ok.warnings);
-                     w.insert(w.end(), d.dose->warnings.begin(), d.dose->warnings.end());
+                     const std::vector<std::string> dose = JapaneseTexts(d.dose->warnings);
+                     w.insert(w.end(), dose.begin(), dose.end());
                      return w;
                  }();
                  return out;

@@ -125,7 +125,7 @@ TEST_F(ExportCommand, SaysWhatIsWrong)
     } cases[] = {
         {{"--export", "csv", "x"}, 2, "--export の形式は egsnrc"},
         {{"--export", "egsnrc"}, 2, "FORMAT と FILE"},
-        {{"--export", "egsnrc", "no/such/dir/x.spectrum"}, 2, "を書けません"},
+        {{"--export", "egsnrc", "no/such/dir/x.spectrum"}, 4, "を書けません"},
         {{"--beam-quality-of", "missing.txt"}, 2, "を読めません"},
         {{"--beam-quality-of", "bad.txt"}, 2, "2 行目"},
         {{"--beam-quality-of", "bad.txt", "--energy-unit", "J"}, 2, "keV, MeV, eV"},

@@ -322,6 +322,139 @@ TEST(Writes, SpectrumGoesThroughATemporaryFileAndNeverOverADataFileInUse)
     EXPECT_TRUE(Has(text, "\n150,")) << text.substr(text.size() - 100);
 }
 
+// Usage errors of each command, each said with its parameters filled and the way to the usage.
+TEST(UsageErrors, EachIsSaidWholeWithTheWayToTheUsage)
+{
+    const Scratch s;
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+        const char* help;
+    } cases[] = {
+        {{"--foo"}, "知らないオプションです: \"--foo\"", "--help"},
+        {{"--json=1"}, "--json は値をとりません", "--help"},
+        {{"--kv"}, "--kv には値が必要です", "--help"},
+        {{"--batch", "f", "--jobs", "x"}, "--jobs は 0 以上の整数です: \"x\"", "--help"},
+        {{"--export", "mcnp"}, "--export には FORMAT と FILE の二つの値が必要です", "--help"},
+        {{"--spectrum", "a", "--batch", "b"}, "--spectrum は --batch と共には使えません", nullptr},
+        {{"--spectrum-comments"}, "--spectrum-comments は --spectrum と共に使います", "--help"},
+        {{"--beam-quality-of", "f", "--fluence", "x"}, "--fluence は per-bin か per-keV です: \"x\"", "--help"},
+        {{"--beam-quality-of", "f", "--kv", "1"}, "--beam-quality-of と共には使えないオプションです: \"--kv\"", "--help"},
+        {{"--fit-hvl", "80:3", "--qa"}, "--fit-hvl, --room-output, --qa, --exams のどれか 1 つ", "--help-room"},
+        {{"--qa", "--bogus"}, "不明なオプション \"--bogus\"", "--help-room"},
+        {{"--exams"}, "--exams には値が必要です", "--help-room"},
+        {{"--qa", "--rectifier", "7"}, "--rectifier は 1, 2, 3 のいずれかです: \"7\"", "--help-room"},
+        {{"--qa", "--angle", "x"}, "--angle, --inherent, --cu, --distance は数値で", nullptr},
+        {{"--fit-hvl", "80"}, "--fit-hvl は \"管電圧:第1半価層,...\"（例 80:3.1,100:3.9）", nullptr},
+        {{"--qa", "--hvl", "x"}, "--hvl は \"管電圧:第1半価層,...\"（例 80:3.1,100:3.9）", nullptr},
+        {{"--qa", "--output", "80"}, "--output は \"管電圧:µGy/mAs,...\"（例 80:98.7,100:151）", nullptr},
+    };
+    for (const auto& c : cases) {
+        const CalcRun r = Calc(s, c.args);
+        SCOPED_TRACE(c.args[0] + " " + c.args.back());
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_TRUE(Has(r.err, std::string("tavolin-calc: ") + c.says)) << r.err;
+        if (c.help) {
+            EXPECT_TRUE(Has(r.err, std::string("\"tavolin-calc ") + c.help + "\" で使い方を表示します。")) << r.err;
+        }
+        EXPECT_EQ(r.err.find('{'), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+}
+
+// Every named file the program writes goes through one path: a failed write names the file and
+// the reason, gives status 4, leaves what was there and no temporary file; a good write replaces
+// the file whole and keeps its permissions; a data file in use is never written over.
+TEST(Writes, EveryNamedFileIsWrittenWholeOrNotAtAll)
+{
+    const Scratch s;
+    s.Write("rows.csv", "kv\n80\n");
+    s.Write("exams.csv", "name,kv,fsd,field_w,field_h\nabdomen,80,100,20,20\n");
+    // The target's name ends in "1", the number a one-row batch gives its row's file.
+    struct Writer {
+        std::string name;
+        std::vector<std::string> args;  // the target follows, or replaces "{}" in the last
+        bool pattern = false;
+    };
+    const std::vector<Writer> writers{
+        {"--spectrum", {"--spectrum"}},
+        {"--export", {"--export", "egsnrc"}},
+        {"--batch --export", {"--batch", (s / "rows.csv").string(), "--export", "egsnrc"}, true},
+        {"--room-output --write", {"--room-output", "80:98.7,100:151", "--write"}},
+        {"--exams --report", {"--exams", (s / "exams.csv").string(), "--report"}},
+    };
+    const auto argsFor = [](const Writer& w, const std::string& target) {
+        std::vector<std::string> a = w.args;
+        a.push_back(w.pattern ? target.substr(0, target.size() - 1) + "{}" : target);
+        return a;
+    };
+    const auto noTemporaryIn = [](const fs::path& dir) {
+        for (const auto& e : fs::directory_iterator(dir))
+            EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+    };
+    fs::create_directories(s / "taken1");
+    struct Failure {
+        std::string name;
+        fs::path target;
+        std::string before;  // shell commands before the run
+        std::string reason;
+    };
+    const std::vector<Failure> failures{
+        {"missing directory", s / "no-such-dir" / "f1", "", "No such file or directory"},
+        {"a directory", s / "taken1", "", "Is a directory"},
+        // A file-size limit makes the write fail half-way, as a full disk does.
+        {"cut short", s / "old1", "ulimit -f 1; ", "File too large"},
+        {"device full", "/dev/full", "", "No space left on device"},
+    };
+    for (const Writer& w : writers) {
+        for (const Failure& f : failures) {
+            // A batch's standard output is larger than the limit, and its file names are numbered.
+            if (w.pattern && !f.before.empty())
+                continue;
+            if (w.pattern && f.target == "/dev/full")
+                continue;
+            SCOPED_TRACE(w.name + ", " + f.name);
+            s.Write("old1", std::string(2000, 'o'));
+            const CalcRun r = Calc(s, argsFor(w, f.target.string()), "", f.before);
+            EXPECT_EQ(r.status, 4) << r.err;
+            EXPECT_TRUE(Has(r.err, "\"" + f.target.string() + "\"")) << r.err;
+            EXPECT_TRUE(Has(r.err, f.reason)) << r.err;
+            EXPECT_TRUE(Has(r.err, "書けません")) << r.err;
+            EXPECT_EQ(Slurp(s / "old1"), std::string(2000, 'o'));
+            EXPECT_TRUE(fs::is_directory(s / "taken1"));
+            EXPECT_TRUE(fs::is_character_file("/dev/full"));
+            noTemporaryIn(s / ".");
+        }
+        SCOPED_TRACE(w.name);
+        const fs::path fresh = s / "fresh1", kept = s / "kept1";
+        fs::remove(fresh);
+        s.Write("kept1", "old");
+        fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        ASSERT_EQ(Calc(s, argsFor(w, fresh.string())).status, 0);
+        const CalcRun r = Calc(s, argsFor(w, kept.string()));
+        EXPECT_EQ(r.status, 0) << r.err;
+        // The report and the export name their file and the date; the rest of each is the same.
+        const std::string written = Slurp(kept);
+        EXPECT_GT(written.size(), 500u);
+        EXPECT_EQ(written.size(), Slurp(fresh).size());
+        EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        noTemporaryIn(s / ".");
+    }
+
+    // The output table in use is not replaced by a room's.
+    const fs::path dir = s / "data";
+    fs::create_directories(dir);
+    for (const char* name : {"Mus2018.dat", "default-output.op"})
+        fs::copy_file(fs::path(TAVOLIN_DATA_DIR) / name, dir / name);
+    const std::string table = Slurp(dir / "default-output.op");
+    const CalcRun inUse =
+        Calc(s, {"--data-dir", dir.string(), "--room-output", "80:98.7", "--write", (dir / "default-output.op").string()});
+    EXPECT_EQ(inUse.status, 2) << inUse.err;
+    EXPECT_TRUE(Has(inUse.err, "使用中のデータファイル")) << inUse.err;
+    EXPECT_EQ(Slurp(dir / "default-output.op"), table);
+}
+
 TEST(Writes, ACarriageReturnInAnEntryDoesNotBreakTheCommentLines)
 {
     const Scratch s;

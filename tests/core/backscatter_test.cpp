@@ -132,7 +132,7 @@ TEST(Backscatter, WarnsOutsideTheCoveredRanges)
         ASSERT_EQ(b.warnings.size(), c.warnings) << c.kV << " kV " << c.hvl << " mm " << c.side << " cm";
         EXPECT_EQ(b.sideUsedCm, c.sideUsed);
         if (c.warnings) {
-            EXPECT_NE(b.warnings.front().find(c.text), std::string::npos) << b.warnings.front();
+            EXPECT_NE(b.warnings.front().Japanese().find(c.text), std::string::npos) << b.warnings.front();
         }
     }
     // Held at 35 cm: the value is the 35 cm fit's.

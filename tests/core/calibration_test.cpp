@@ -92,8 +92,9 @@ TEST(FiltrationFit, RefusesUnattainableHvl)
     for (const HvlMeasurement m : {HvlMeasurement{100, 0.5}, HvlMeasurement{60, 25}}) {
         const auto fit = FitFiltrationToHvl({{80, 3.0}, m}, tube, 0, Shipped());
         EXPECT_FALSE(fit.fit) << m.kVp << " kV " << m.hvl1MmAl;
-        EXPECT_NE(fit.refusal.find("どの濾過でもモデルが与えない値"), std::string::npos) << fit.refusal;
-        EXPECT_NE(fit.refusal.find(FormatShortest(m.kVp) + " kV"), std::string::npos) << fit.refusal;
+        ASSERT_TRUE(fit.refusal);
+        EXPECT_NE(fit.refusal->Japanese().find("どの濾過でもモデルが与えない値"), std::string::npos) << fit.refusal;
+        EXPECT_NE(fit.refusal->Japanese().find(FormatShortest(m.kVp) + " kV"), std::string::npos) << fit.refusal;
     }
     EXPECT_FALSE(FitFiltrationToHvl({}, tube, 0, Shipped()).fit);
     EXPECT_FALSE(FitFiltrationToHvl({{80, -1}}, tube, 0, Shipped()).fit);
@@ -177,7 +178,7 @@ TEST(QaComparison, AgainstModelAndTypicalTable)
     out.measurements = {{80, 1.7411e-06 * 33.97 * 4 * 1.1}};
     const double model = *ModelHvl1(70, out.tube, 3.0, 0, Shipped());
     const QaComparison qa = CompareRoomWithModel({{70, model}, {70, model * 1.05}}, 3.0, 0, out, Shipped());
-    ASSERT_TRUE(qa.refusal.empty()) << qa.refusal;
+    ASSERT_FALSE(qa.refusal) << qa.refusal;
     ASSERT_EQ(qa.hvl.size(), 2u);
     EXPECT_NEAR(qa.hvl[0].deltaPercent, 0, 1e-12);
     EXPECT_NEAR(qa.hvl[1].deltaPercent, (1 / 1.05 - 1) * 100, 1e-9);

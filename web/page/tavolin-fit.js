@@ -6,8 +6,6 @@
 (function () {
     'use strict';
 
-    const kWidth = 1005;   // px, the window's client area, 15075 twips
-    const kHeight = 751;   // px, 11265 twips
     const kMargin = 8;     // px kept free at the right and the bottom
     const kScaled = ['Form2', 'Extras', 'DataFiles', 'EngineNote'];
 
@@ -15,12 +13,13 @@
         const form = document.getElementById('Form2');
         const width = document.documentElement.clientWidth;
         const height = document.documentElement.clientHeight;
-        const byWidth = (width - 2 * kMargin) / kWidth;
+        // The window's client area as the layout table sizes it (a transform leaves it as it is).
+        const byWidth = (width - 2 * kMargin) / form.offsetWidth;
         if (matchMedia('(pointer: coarse)').matches)
             return Math.min(1, byWidth);
         // The window's top with nothing scaled, which is no higher than it is scaled.
         const top = form.getBoundingClientRect().top + window.scrollY;
-        return Math.max(0.1, Math.min(1, byWidth, (height - top - kMargin) / kHeight));
+        return Math.max(0.1, Math.min(1, byWidth, (height - top - kMargin) / form.offsetHeight));
     }
 
     // Scales an element about its top centre and takes back the room the scaling frees, so that

@@ -6,8 +6,6 @@
 
     const $ = (id) => document.getElementById(id);
 
-    const kChartFont = '"Times New Roman", "Liberation Serif", "IPAMincho", "Noto Serif CJK JP", serif';
-
     // Picture3: every curve since the last reset, redrawn whenever the canvas's size in device
     // pixels changes (zoom, a move to a screen of another pixel ratio). Its geometry and colours
     // are the program's (`g`, from chartGeometry()): user coordinates over the drawing area, the
@@ -16,6 +14,8 @@
         constructor(canvas, g) {
             this.canvas = canvas;
             this.g = g;
+            // The chart's face is the canvas element's, as the layout table gives it.
+            this.fontFamily = getComputedStyle(canvas).fontFamily;
             this.context = canvas.getContext('2d');
             this.curves = [];
             this.ratio = 0;
@@ -98,7 +98,7 @@
 
             // Each text placed by the top-left corner of its line.
             c.fillStyle = g.frameColour;
-            c.font = Math.round(g.textPixels * this.ratio) + 'px ' + kChartFont;
+            c.font = Math.round(g.textPixels * this.ratio) + 'px ' + this.fontFamily;
             c.textBaseline = 'top';
             for (const [text, x, y] of g.texts)
                 c.fillText(text, x * this.canvas.width / g.width, y * this.canvas.height / g.height);
@@ -202,6 +202,27 @@
         }
     }
 
+    // Writes a file the user picked in the browser's save dialog (the File System Access API).
+    // The browser replaces the file only when the writer closes, so a write that fails leaves
+    // the file as it was.
+    async function writeTo(handle, parts, type) {
+        const blob = parts instanceof Blob ? parts : new Blob(parts, { type });
+        const writable = await handle.createWritable();
+        try {
+            await writable.write(blob);
+        } catch (e) {
+            await writable.abort().catch(() => {});
+            throw e;
+        }
+        await writable.close();
+    }
+
+    // The save dialog's file type: the MIME type without its parameters, the name's extension.
+    function fileTypes(name, type) {
+        const extension = /\.[A-Za-z0-9]{1,15}$/.exec(name);
+        return extension && type ? [{ accept: { [type.split(';')[0]]: [extension[0]] } }] : [];
+    }
+
     // A number of bytes as the messages give it: 3,000,000,000.
     function grouped(n) {
         return String(n).replace(/\B(?=(\d{3})+(?!\d))/g, ',');
@@ -283,8 +304,8 @@
             // The controls' captions are in the page's HTML, written from the layout table at
             // build time; these are for what the page makes itself (a heading, a menu entry).
             this.captions = core.layoutCaptions();
-            this.setInUse('attenuation', 'Mus2018.dat（同梱）');
-            this.setInUse('output', 'default-output.op（同梱）');
+            this.setInUse('attenuation', 'Mus2018.dat', true);
+            this.setInUse('output', 'default-output.op', true);
             $('DataFile-Shipped').disabled = true;
             this.replayNow(core.start(this.inUse.attenuation, this.inUse.output, 'default-output.op', true).calls);
         }
@@ -466,15 +487,32 @@
         }
 
         // A file the page saves, `content` its Blob's parts or a function that gives them (or
-        // a Blob) and may throw. A save that fails at any step the page can see says so, naming
-        // the file and the reason; it is never taken for done.
+        // a Blob) and may throw. Where the browser has a save dialog for pages (the File System
+        // Access API), the user picks the file there and the page writes it, so that a write
+        // that fails (a full disk, no permission) is seen; closing the dialog saves nothing and
+        // says nothing, as in the desktop window. Elsewhere, or where the browser will not show
+        // the dialog now, the file goes to the downloads. A save that fails at any step the page
+        // can see says so, naming the file and the reason; it is never taken for done. Must be
+        // called from the user's click: the dialog opens before anything is awaited.
         async save(name, content, type) {
+            let handle = null;
+            if (typeof window.showSaveFilePicker === 'function') {
+                try {
+                    handle = await window.showSaveFilePicker({ suggestedName: name, types: fileTypes(name, type) });
+                } catch (e) {
+                    if (e.name === 'AbortError')
+                        return false;
+                }
+            }
             try {
                 const parts = typeof content === 'function' ? await content() : content;
-                download(name, parts, type);
+                if (handle)
+                    await writeTo(handle, parts, type);
+                else
+                    download(name, parts, type);
                 return true;
             } catch (e) {
-                await this.warn(this.core.message('save_failed', { file: name, reason: reasonOf(e) }));
+                await this.warn(this.core.message('save_failed', { file: handle ? handle.name : name, reason: reasonOf(e) }));
                 return false;
             }
         }
@@ -699,7 +737,7 @@
                 return Promise.resolve(false);
             return this.save('spectrum.png', () => new Promise((resolve, reject) => {
                 $('Picture3').toBlob((blob) => (blob ? resolve(blob) : reject(new Error('the chart gave no PNG picture'))), 'image/png');
-            }));
+            }), 'image/png');
         }
 
         // A data file of the user's, read here and handed to the program, which refuses one
@@ -710,7 +748,7 @@
             const bytes = await this.readFile(file, true);
             if (!bytes)
                 return;
-            const inUse = file.name + '（読み込んだファイル）';
+            const inUse = file.name + this.captions['DataFiles.Loaded'];
             let ok = false;
             await this.act(() => {
                 const r = this.core.dataFile(kind, bytes, file.name, inUse, kind === 'output' && sameBytes(bytes, this.shippedOutput));
@@ -719,7 +757,7 @@
             });
             if (!ok)
                 return;
-            this.setInUse(kind, inUse);
+            this.setInUse(kind, file.name, false);
             $('DataFile-Shipped').disabled = false;
         }
 
@@ -727,7 +765,7 @@
             const files = window.TavolinEmbedded.files;
             const decode = window.TavolinCore.decodeBase64;
             for (const [kind, name] of [['attenuation', 'Mus2018.dat'], ['output', 'default-output.op']]) {
-                const inUse = name + '（同梱）';
+                const inUse = name + this.captions['DataFiles.Shipped'];
                 let ok = false;
                 await this.act(() => {
                     const r = this.core.dataFile(kind, decode(files[name]), name, inUse, kind === 'output');
@@ -736,14 +774,20 @@
                 });
                 if (!ok)
                     return;
-                this.setInUse(kind, inUse);
+                this.setInUse(kind, name, true);
             }
             $('DataFile-Shipped').disabled = true;
         }
 
-        setInUse(kind, text) {
+        // The file's name with what it is after it; `shipped` also marks the element, for the
+        // parts of the page that follow the files in use.
+        setInUse(kind, name, shipped) {
+            const text = name + this.captions[shipped ? 'DataFiles.Shipped' : 'DataFiles.Loaded'];
             this.inUse[kind] = text;
-            $(kind === 'output' ? 'DataFile-Output-InUse' : 'DataFile-Attenuation-InUse').textContent = text;
+            const e = $(kind === 'output' ? 'DataFile-Output-InUse' : 'DataFile-Attenuation-InUse');
+            e.dataset.shipped = String(shipped);
+            e.dataset.file = name;
+            e.textContent = text;
         }
     }
 

@@ -37,7 +37,7 @@
             }, true);
             const span = $(k.input + '-InUse');
             new MutationObserver(() => {
-                if (span.textContent.endsWith('（同梱）'))
+                if (span.dataset.shipped === 'true')
                     inUse[k.kind] = { name: k.shipped, bytes: decode(window.TavolinEmbedded.files[k.shipped]) };
                 else if (picked[k.kind])
                     inUse[k.kind] = picked[k.kind];

@@ -17,8 +17,6 @@
         { kind: 'output', input: 'DataFile-Output' },
         { kind: 'attenuation', input: 'DataFile-Attenuation' },
     ];
-    const kLoaded = '（読み込んだファイル）';
-    const kShipped = '（同梱）';
     const kMaxFileBytes = 1 << 20;  // a data file larger than this is used but not kept
 
     let restoring = true;
@@ -120,10 +118,10 @@
             }, true);
             const span = $(k.input + '-InUse');
             new MutationObserver(() => {
-                const text = span.textContent;
-                if (text.endsWith(kShipped)) {
+                // The page marks the element with the file in use and whether it is the shipped one.
+                if (span.dataset.shipped === 'true') {
                     fileInUse(k.kind, null);
-                } else if (text.endsWith(kLoaded) && picked[k.kind] && text === picked[k.kind].name + kLoaded) {
+                } else if (span.dataset.shipped === 'false' && picked[k.kind] && span.dataset.file === picked[k.kind].name) {
                     const entry = picked[k.kind];
                     entry.ready.then(() => fileInUse(k.kind, entry));
                 }
@@ -191,7 +189,7 @@
         input.dispatchEvent(new Event('change', { bubbles: true }));
         // The page reads the file and then either says it is in use or shows the loader's
         // message; it is done once that message is dismissed.
-        const taken = () => span.textContent === file.name + kLoaded;
+        const taken = () => span.dataset.shipped === 'false' && span.dataset.file === file.name;
         await new Promise((resolve) => {
             const poll = () => {
                 const refused = Number(warning.dataset.shown || 0) > shown && !warning.open && !page().busy;

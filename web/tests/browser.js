@@ -33,6 +33,13 @@ async function launch(extraArgs = []) {
     });
     const newPage = async (options = {}) => {
         const context = await browser.newContext({ viewport: { width: 1500, height: 1000 }, acceptDownloads: true, ...options });
+        // Headless Chromium closes a page's save dialog at once, as a user cancelling it: the
+        // pages save to the downloads here, as in browsers without that dialog. A test of the
+        // dialog puts its own in place with a later init script.
+        await context.addInitScript(() => {
+            delete Window.prototype.showSaveFilePicker;
+            delete window.showSaveFilePicker;
+        });
         return context.newPage();
     };
     return { browser, newPage, close: () => browser.close() };

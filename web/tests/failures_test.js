@@ -8,7 +8,9 @@
 // memory message and writes nothing at address 0; a fault that stops the module is said, and
 // the page then takes no more actions. Every save that fails (the browser refusing the Blob's
 // address, the chart giving no picture) says so, naming the file; a report the browser opens
-// no window for is saved as a file instead.
+// no window for is saved as a file instead. Through the browser's save dialog, a write or a
+// close that fails says so, a cancel says nothing, and a dialog the browser will not show
+// leaves the file to the downloads.
 //   node failures_test.js WEB_DIR TAVOLIN_CALC
 'use strict';
 const { execFileSync } = require('child_process');
@@ -238,12 +240,88 @@ async function failedSaves(browser) {
     await page.context().close();
 }
 
+// The browser's save dialog (the File System Access API), played by the test: each pick in
+// turn gives a file, the user's cancel, or the browser's refusal to show the dialog now.
+function saveDialog() {
+    window.picks = [];
+    window.pickerCalls = [];
+    window.showSaveFilePicker = async (options) => {
+        window.pickerCalls.push(options);
+        const pick = window.picks.shift();
+        if (pick.refuse)
+            throw new DOMException(pick.refuse === 'AbortError' ? 'The user aborted a request.' : 'not now', pick.refuse);
+        const file = { name: pick.name, text: null, closed: false, aborted: false };
+        pick.file = file;
+        return {
+            name: pick.name,
+            createWritable: async () => ({
+                write: async (blob) => {
+                    if (pick.fail === 'write')
+                        throw new DOMException('the disk is full', 'QuotaExceededError');
+                    // As the bytes are, the byte-order mark kept.
+                    file.text = new TextDecoder('utf-8', { ignoreBOM: true }).decode(await blob.arrayBuffer());
+                },
+                close: async () => {
+                    if (pick.fail === 'close')
+                        throw new DOMException('the file could not be replaced', 'InvalidStateError');
+                    file.closed = true;
+                },
+                abort: async () => { file.aborted = true; },
+            }),
+        };
+    };
+}
+
+async function savesThroughTheDialog(browser) {
+    const fresh = await browser.newPage();
+    await fresh.context().addInitScript(saveDialog);
+    const { page, errors } = await openPage(fresh, webDir);
+    await okAtDefaults(page);
+    let downloads = 0;
+    page.on('download', () => ++downloads);
+    const csv = '\uFEFF' + await page.evaluate(() => window.TavolinPage.core.spectrumCsv());
+    const cases = [
+        // pick, expected message (null for none), the file as the dialog's writer holds it
+        [{ name: 'mine.csv' }, null, { name: 'mine.csv', text: csv, closed: true, aborted: false }],
+        [{ name: 'full.csv', fail: 'write' }, kSaveFailed('full.csv', 'QuotaExceededError: the disk is full'),
+            { name: 'full.csv', text: null, closed: false, aborted: true }],
+        [{ name: 'late.csv', fail: 'close' }, kSaveFailed('late.csv', 'InvalidStateError: the file could not be replaced'),
+            { name: 'late.csv', text: csv, closed: false, aborted: false }],
+        [{ refuse: 'AbortError' }, null, undefined],
+    ];
+    for (const [pick, message, file] of cases) {
+        const what = 'save dialog ' + JSON.stringify(pick);
+        await page.evaluate((p) => { window.picks.push(p); window.lastPick = p; }, pick);
+        const before = await shown(page);
+        await page.click('#SaveCsv');
+        await page.waitForFunction(() => window.picks.length === 0);
+        checks.equal(what + ': message', message === null ? (await page.waitForTimeout(300), await shown(page)) - before
+            : await nextWarning(page, before), message === null ? 0 : message);
+        await settled(page);
+        // The text compared as a whole, and said only by its length.
+        const written = await page.evaluate(() => window.lastPick.file);
+        const brief = (f) => (f ? { ...f, text: f.text === null ? null : f.text.length + ' characters' + (f.text === csv ? ', the CSV' : '') } : f);
+        checks.equal(what + ': the file written', brief(written), brief(file));
+    }
+    checks.equal('save dialog: suggested name and type', await page.evaluate(() =>
+        [window.pickerCalls[0].suggestedName, window.pickerCalls[0].types]), ['spectrum.csv', [{ accept: { 'text/csv': ['.csv'] } }]]);
+    checks.equal('save dialog: nothing downloaded', downloads, 0);
+    // The dialog refused by the browser: the downloads, with the same file.
+    await page.evaluate(() => window.picks.push({ refuse: 'SecurityError' }));
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#SaveCsv')]);
+    checks.equal('save dialog refused: downloaded instead', [download.suggestedFilename(), fs.readFileSync(await download.path(), 'utf8')],
+        ['spectrum.csv', csv]);
+    checks.equal('page errors (save dialog)', errors, []);
+    await page.context().close();
+}
+
 async function main() {
     const browser = await launch();
     try {
         await refusedFileNotInUse(browser);
         await tooLargeAndMemory(browser);
         await failedSaves(browser);
+        await savesThroughTheDialog(browser);
     } finally {
         await browser.close();
         fs.rmSync(scratch, { recursive: true, force: true });

@@ -563,8 +563,8 @@ TAVOLIN_EXPORT(tavolin_qa) const char* tavolin_qa(const std::uint32_t* texts)
             req.measurements.push_back({kV, uGy * 1e-6});
     }
     const QaComparison qa = CompareRoomWithModel(hvl, *t, *c, req, module1.Tables);
-    if (!qa.refusal.empty())
-        return Return("{\"refusal\":" + Json(qa.refusal) + "}");
+    if (qa.refusal)
+        return Return("{\"refusal\":" + Json(qa.refusal->Japanese()) + "}");
     std::string j = "{\"refusal\":null,\"columns\":[";
     for (std::size_t k = 0; k < kQaColumnCaptions.size(); ++k)
         j += (k ? "," : "") + Json(kQaColumnCaptions[k]);
