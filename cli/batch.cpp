@@ -26,39 +26,43 @@ namespace tavolin {
 
 namespace {
 
-// The columns a batch file may have: the boxes, then the options that are not boxes.
-std::vector<std::string> InputColumns()
+// The columns a batch file may have: the inputs, then the options that are not inputs. The
+// entrance dose's inputs are columns of the output only when `entrance` (a column of the file
+// or an option of the command line gives one).
+std::vector<std::string> InputColumns(bool entrance = true)
 {
     std::vector<std::string> columns;
     for (const InputField& f : kInputFields)
-        columns.emplace_back(f.key);
+        if (entrance || f.place == InputPlace::MainWindow)
+            columns.emplace_back(f.key);
     for (const char* c : {"rectifier", "measured", "unit"})
         columns.emplace_back(c);
     return columns;
 }
 
 // The figures of the CSV output, in order: the exposure source, the results (each row's labels
-// follow them), the beam quality.
-std::vector<Figure> CsvFigures()
+// follow them), the beam quality, and with `entrance` the entrance dose.
+std::vector<Figure> CsvFigures(bool entrance)
 {
     std::vector<Figure> figures;
-    for (const FigureKind kind : {FigureKind::Source, FigureKind::Result, FigureKind::BeamQuality})
+    for (const FigureKind kind :
+         {FigureKind::Source, FigureKind::Result, FigureKind::BeamQuality, FigureKind::EntranceDose})
         for (const FigureField& f : kFigures)
-            if (f.kind == kind)
+            if (f.kind == kind && (entrance || kind != FigureKind::EntranceDose))
                 figures.push_back(f.figure);
     return figures;
 }
 
 // The columns of the CSV output: the row, its inputs, the corrections, the values and labels
 // of the results, the beam quality and the refusal.
-std::vector<std::string> OutputColumns()
+std::vector<std::string> OutputColumns(bool entrance)
 {
     std::vector<std::string> columns{"row"};
-    for (const std::string& c : InputColumns())
+    for (const std::string& c : InputColumns(entrance))
         columns.push_back(c);
     for (const char* c : {"corrected_kv", "corrected_inherent", "warnings"})
         columns.emplace_back(c);
-    for (const Figure figure : CsvFigures()) {
+    for (const Figure figure : CsvFigures(entrance)) {
         columns.emplace_back(FigureOf(figure).key);
         if (figure == kResultFields.back().figure)
             for (const ResultField& f : kResultFields)
@@ -83,15 +87,16 @@ std::string Trim(const std::string& s)
 // The input columns of a row as it stands in the file, in the order of InputColumns: what a
 // malformed row echoes. A column the file does not have is the default's.
 std::vector<std::string> EchoedInputs(const std::map<std::string, std::size_t>& columns, const CsvRecord& record,
-                                      const CalcOptions& defaults)
+                                      const CalcOptions& defaults, bool entrance)
 {
     std::vector<std::string> echo;
     for (const InputField& f : kInputFields)
-        echo.push_back(defaults.inputs.texts[Index(f.box)]);
+        if (entrance || f.place == InputPlace::MainWindow)
+            echo.push_back(defaults.inputs.texts[Index(f.box)]);
     echo.push_back(RectifierText(defaults.inputs.rectifierType));
     echo.push_back(defaults.inputs.measured.value_or(""));
     echo.push_back(UnitText(defaults.inputs.unit));
-    const std::vector<std::string> names = InputColumns();
+    const std::vector<std::string> names = InputColumns(entrance);
     for (std::size_t k = 0; k < names.size(); ++k) {
         const auto it = columns.find(names[k]);
         if (it != columns.end())
@@ -162,7 +167,7 @@ void WriteCsvRow(std::ostream& out, const std::vector<std::string>& fields)
 // One output row, its fields already written as CSV. `inputs` are the row's input columns,
 // `error` why it gives no result.
 std::vector<std::string> CsvRow(int row, const std::vector<std::string>& inputs, const OkOutcome* r,
-                                const std::optional<Message>& error)
+                                const std::optional<Message>& error, bool entrance)
 {
     std::vector<std::string> f{std::to_string(row)};
     for (const std::string& text : inputs)
@@ -171,8 +176,10 @@ std::vector<std::string> CsvRow(int row, const std::vector<std::string>& inputs,
     const std::string correctedInherent = r ? r->texts[Index(TextBox::Text2)] : "";
     f.push_back(CsvTextField(correctedKv));
     f.push_back(CsvTextField(correctedInherent));
-    const std::vector<Message> none;
-    const std::vector<Message>& warnings = r ? r->warnings : none;
+    // The OK's warnings, then the entrance dose's.
+    std::vector<Message> warnings = r ? r->warnings : std::vector<Message>{};
+    if (r && r->entrance && r->entrance->dose)
+        warnings.insert(warnings.end(), r->entrance->dose->warnings.begin(), r->entrance->dose->warnings.end());
     f.push_back(CsvTextField(Joined(warnings, JapaneseOf, "; ")));
     const auto finish = [&] {
         f.push_back(error ? CsvTextField(error->Japanese()) : "");
@@ -183,10 +190,10 @@ std::vector<std::string> CsvRow(int row, const std::vector<std::string>& inputs,
         return f;
     };
     if (!r || !r->Computed() || error) {
-        f.resize(OutputColumns().size() - 5);
+        f.resize(OutputColumns(entrance).size() - 5);
         return finish();
     }
-    for (const Figure figure : CsvFigures()) {
+    for (const Figure figure : CsvFigures(entrance)) {
         const std::optional<double> v = FigureValue(*r, figure);
         f.push_back(v ? FormatShortest(*v) : "");
         if (figure == kResultFields.back().figure)
@@ -197,11 +204,12 @@ std::vector<std::string> CsvRow(int row, const std::vector<std::string>& inputs,
 }
 
 // The inputs of a row as the CSV output's input columns show them.
-std::vector<std::string> InputTexts(const OkInputs& o)
+std::vector<std::string> InputTexts(const OkInputs& o, bool entrance)
 {
     std::vector<std::string> inputs;
     for (const InputField& field : kInputFields)
-        inputs.push_back(o.texts[Index(field.box)]);
+        if (entrance || field.place == InputPlace::MainWindow)
+            inputs.push_back(o.texts[Index(field.box)]);
     inputs.push_back(RectifierText(o.rectifierType));
     inputs.push_back(o.measured.value_or(""));
     inputs.push_back(UnitText(o.unit));
@@ -209,9 +217,9 @@ std::vector<std::string> InputTexts(const OkInputs& o)
 }
 
 // A malformed row's inputs as a JSON object: each column's text as the row holds it.
-std::string EchoJson(const std::vector<std::string>& echo)
+std::string EchoJson(const std::vector<std::string>& echo, bool entrance)
 {
-    const std::vector<std::string> names = InputColumns();
+    const std::vector<std::string> names = InputColumns(entrance);
     std::string j = "{";
     for (std::size_t k = 0; k < names.size(); ++k)
         j += (k ? ",\"" : "\"") + names[k] + "\":" + JsonString(echo[k]);
@@ -230,20 +238,20 @@ std::string WarningsJson(const std::vector<Message>& warnings)
 // refused or could not be read; `notWritten` holds its message besides when the row's export
 // file could not be written. Touches nothing shared, so rows may run on any thread.
 std::string RowOutput(const std::map<std::string, std::size_t>& columns, const CsvRecord& record, int row,
-                      std::size_t rows, const CalcOptions& defaults, const FoundDataFiles& data, bool& refused,
-                      std::optional<Message>& notWritten)
+                      std::size_t rows, const CalcOptions& defaults, const FoundDataFiles& data, bool entrance,
+                      bool& refused, std::optional<Message>& notWritten)
 {
     std::ostringstream out;
     CalcOptions o;
     std::optional<Message> rowError;
     if (!RowOptions(columns, record, defaults, o, rowError)) {
         refused = true;
-        const std::vector<std::string> echo = EchoedInputs(columns, record, defaults);
+        const std::vector<std::string> echo = EchoedInputs(columns, record, defaults, entrance);
         if (defaults.json)
-            out << "{\"row\":" << row << ",\"line\":" << record.line << ",\"inputs\":" << EchoJson(echo)
+            out << "{\"row\":" << row << ",\"line\":" << record.line << ",\"inputs\":" << EchoJson(echo, entrance)
                 << ",\"error\":" << MessageJson(*rowError) << ",\"warnings\":[]}\n";
         else
-            WriteCsvRow(out, CsvRow(row, echo, nullptr, rowError));
+            WriteCsvRow(out, CsvRow(row, echo, nullptr, rowError, entrance));
         return std::move(out).str();
     }
     OkInputs in = o.inputs;
@@ -252,6 +260,8 @@ std::string RowOutput(const std::map<std::string, std::size_t>& columns, const C
     std::optional<Message> refusal;
     if (!r.Computed())
         refusal = r.refusal->message;
+    else if (r.entrance && !r.entrance->dose)
+        refusal = r.entrance->refusal;
     // Each computed row's spectrum goes to a file of its own, named by the row.
     if (r.Computed() && defaults.exportFormat) {
         refusal = WriteSpectrumExport(*defaults.exportFormat, RowFileName(*defaults.exportFile, row, rows), r, data);
@@ -269,7 +279,7 @@ std::string RowOutput(const std::map<std::string, std::size_t>& columns, const C
             out << ",\"warnings\":" << WarningsJson(r.warnings) << "}\n";
         }
     } else {
-        WriteCsvRow(out, CsvRow(row, InputTexts(o.inputs), &r, refusal));
+        WriteCsvRow(out, CsvRow(row, InputTexts(o.inputs, entrance), &r, refusal, entrance));
     }
     return std::move(out).str();
 }
@@ -313,6 +323,12 @@ int RunRows(CsvReader& reader, std::size_t rows, const CalcOptions& defaults, co
         }
     }
 
+    // The entrance dose's columns are in the output when the file or the command line gives one
+    // of its inputs.
+    bool entrance = HasEntranceInputs(defaults.inputs.texts);
+    for (const InputField& f : kInputFields)
+        entrance = entrance || (f.place == InputPlace::EntranceDose && columns.count(std::string(f.key)));
+
     const auto written = [&] {
         if (out.flush())
             return true;
@@ -321,7 +337,7 @@ int RunRows(CsvReader& reader, std::size_t rows, const CalcOptions& defaults, co
     };
     if (!defaults.json) {
         std::vector<std::string> names;
-        for (const std::string& c : OutputColumns())
+        for (const std::string& c : OutputColumns(entrance))
             names.push_back(CsvField(c));
         WriteCsvRow(out, names);
         if (!written())
@@ -362,8 +378,8 @@ int RunRows(CsvReader& reader, std::size_t rows, const CalcOptions& defaults, co
             0, batch.size(), jobs, window,
             [&](std::size_t n) {
                 RowText r;
-                r.text = RowOutput(columns, batch[n], static_cast<int>(first + n), rows, defaults, data, r.refused,
-                                   r.notWritten);
+                r.text = RowOutput(columns, batch[n], static_cast<int>(first + n), rows, defaults, data, entrance,
+                                   r.refused, r.notWritten);
                 return r;
             },
             [&](std::size_t, RowText r) {

@@ -9,9 +9,10 @@
 
 namespace tavolin {
 
-// Computes every row of a CSV whose header names any of the columns kv, angle, inherent, al,
-// cu, mas, rectifier, measured, unit; `defaults` supplies the missing columns. Each row starts
-// from a fresh state. Writes one CSV row (or, with --json, one JSON object) per input row to
+// Computes every row of a CSV whose header names any of the input columns (the keys of
+// kInputFields) and rectifier, measured, unit; `defaults` supplies the missing columns. Each row
+// starts from a fresh state. Where the file or `defaults` gives an entrance-dose input, the
+// output has the entrance-dose inputs and figures as columns too. Writes one CSV row (or, with --json, one JSON object) per input row to
 // `out`. Returns the exit status: 0 all computed, 3 some row refused or malformed, 2 for an
 // unusable file (the reason on `err`).
 int RunBatch(std::string_view csvText, const CalcOptions& defaults, const FoundDataFiles& data, std::ostream& out,

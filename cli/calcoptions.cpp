@@ -28,10 +28,15 @@ X 線管の条件から、焦点から 1 m の照射線量・空気カーマ・�
 エネルギーフルエンスを計算します。値は画面の入力欄に打つのと同じ書き方で与えます。
 
 )";
-    for (const InputField& f : kInputFields)
+    for (const InputField& f : kInputFields) {
+        if (&f == &kInputFields[kTextBoxCount])
+            usage += "\n入射表面線量（一つでも与えると、焦点－皮膚間距離 --fsd か --fdd と --thickness、照射野\n"
+                     "--field_w と --field_h から、入射空気カーマ・後方散乱係数・入射表面空気カーマ・入射表面線量も出力）:\n";
         usage += UsageLine("--" + std::string(f.key) + " TEXT",
-                           std::string(f.summary) + " " + std::string(f.unit) + "（既定 " +
-                               std::string(f.defaultText) + "）");
+                           std::string(f.summary) + " " + std::string(f.unit) +
+                               (f.optional ? std::string() : "（既定 " + std::string(f.defaultText) + "）"));
+    }
+    usage += "\n";
     usage += R"(  --rectifier 1|2|3  整流方式 1 定電圧, 2 三相12, 3 単相全波（既定 1）
   --measured TEXT    焦点から 1 m の実測線量（省略時は平均的出力データを利用）
 )";

@@ -135,6 +135,14 @@ int Run(int argc, char** argv)
                   << Message(MessageCode::MeasuredNotPositive, {QuotedArg("text", *in.measured)}).Japanese() << '\n';
     if (!r.Computed())
         return 3;
+    if (r.entrance) {
+        for (const Message& w : r.entrance->dose ? r.entrance->dose->warnings : std::vector<Message>{})
+            std::cerr << "tavolin-calc: 警告: " << w.Japanese() << '\n';
+        if (!r.entrance->dose) {
+            std::cerr << "tavolin-calc: " << r.entrance->refusal->Japanese() << '\n';
+            return 3;
+        }
+    }
 
     if (options.spectrumFile) {
         if (const auto error = WriteOutputFile("--spectrum", *options.spectrumFile, SpectrumText(options, r), data)) {

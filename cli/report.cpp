@@ -1,5 +1,8 @@
 #include "report.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "resultformat.h"
 #include "version.h"
 
@@ -42,7 +45,8 @@ std::string InputsJson(const OkInputs& o)
 {
     std::string j = "{";
     for (const InputField& f : kInputFields)
-        j += "\"" + std::string(f.key) + "\":" + JsonString(o.texts[Index(f.box)]) + ",";
+        if (Given(f, o.texts[Index(f.box)]))
+            j += "\"" + std::string(f.key) + "\":" + JsonString(o.texts[Index(f.box)]) + ",";
     j += "\"rectifier\":" + std::to_string(o.rectifierType) + ",\"measured\":" +
          (o.measured ? JsonString(*o.measured) : "null") + ",\"unit\":" + JsonString(UnitText(o.unit)) + "}";
     return j;
@@ -52,14 +56,14 @@ std::string ReportJson(const OkOutcome& r, const FoundDataFiles& data)
 {
     const OkOutcome& ok = r;
     const auto number = [](const std::optional<double>& v) { return v ? JsonNumber(*v) : std::string("null"); };
-    const auto figures = [&](bool beamQuality) {
+    const auto figures = [&](std::initializer_list<FigureKind> kinds) {
         std::string s;
         for (const FigureField& f : kFigures)
-            if ((f.kind == FigureKind::BeamQuality) == beamQuality)
+            if (std::find(kinds.begin(), kinds.end(), f.kind) != kinds.end())
                 s += ",\"" + std::string(f.key) + "\":" + number(FigureValue(r, f.figure));
         return s;
     };
-    std::string j = "{" + figures(false).substr(1);
+    std::string j = "{" + figures({FigureKind::Result, FigureKind::Source, FigureKind::Spectrum}).substr(1);
     j += ",\"labels\":{";
     for (const ResultField& f : kResultFields)
         j += (f.label == kResultFields[0].label ? "\"" : ",\"") + std::string(f.key) +
@@ -69,7 +73,18 @@ std::string ReportJson(const OkOutcome& r, const FoundDataFiles& data)
         j += (k ? "," : "") + MessageJson(ok.warnings[k]);
     j += "],\"corrected_texts\":{\"kv\":" + JsonString(ok.texts[Index(TextBox::Text1)]) +
          ",\"inherent\":" + JsonString(ok.texts[Index(TextBox::Text2)]) + "}";
-    j += figures(true);
+    j += figures({FigureKind::BeamQuality});
+    // The entrance dose only where its inputs were given: its figures, its warnings (from the
+    // backscatter fit's ranges) and why there is none.
+    if (r.entrance) {
+        j += figures({FigureKind::EntranceDose});
+        j += ",\"entrance_dose_warnings\":[";
+        const std::vector<Message> none;
+        const std::vector<Message>& w = r.entrance->dose ? r.entrance->dose->warnings : none;
+        for (std::size_t k = 0; k < w.size(); ++k)
+            j += (k ? "," : "") + MessageJson(w[k]);
+        j += "],\"entrance_dose_error\":" + (r.entrance->refusal ? MessageJson(*r.entrance->refusal) : "null");
+    }
     j += ",\"spectrum\":[";
     for (std::size_t i = 0; i < ok.spectrum.spectrum.size(); ++i)
         j += (i ? "," : "") + JsonNumber(ok.spectrum.spectrum[i]);
@@ -88,9 +103,10 @@ std::string ReportText(const OkOutcome& r)
         t += Padded(f.caption) + r.labels[Index(f.label)] + " " + std::string(f.unit) + "\n";
     if (!r.quality)
         return t;
-    // A beam quality figure the spectrum does not have is a dash, without its unit.
+    // A beam quality figure the spectrum does not have is a dash, without its unit; the entrance
+    // dose's figures follow where its inputs were given.
     for (const FigureField& f : kFigures) {
-        if (f.kind != FigureKind::BeamQuality)
+        if (f.kind != FigureKind::BeamQuality && !(f.kind == FigureKind::EntranceDose && r.entrance))
             continue;
         const std::optional<double> v = FigureValue(r, f.figure);
         t += Padded(f.captionJa) + (v ? FigureText(f, *v) + (f.unit.empty() ? "" : " " + std::string(f.unit)) : "—") +

@@ -16,7 +16,8 @@ std::string ReportJson(const OkOutcome& outcome, const FoundDataFiles& data);
 // measured entry (null for none) and its unit.
 std::string InputsJson(const OkInputs& inputs);
 
-// The five quantities and the beam quality as text, a line each.
+// The five quantities, the beam quality and, where its inputs were given, the entrance dose as
+// text, a line each.
 std::string ReportText(const OkOutcome& outcome);
 
 // A number as JSON: the shortest text that reads back the same.

@@ -209,15 +209,18 @@ std::string RoomUsage()
 
 検査一覧の列（見出し行の名前で）: name, rectifier,)";
     for (const InputField& f : kInputFields)
-        u += " " + std::string(f.key) + ",";
+        if (f.place == InputPlace::MainWindow)
+            u += " " + std::string(f.key) + ",";
     u += "\n";
-    for (const PatientInputField& f : kPatientInputFields)
-        u += "  " + std::string(f.key) + std::string(std::max<int>(1, 11 - static_cast<int>(f.key.size())), ' ') +
-             std::string(f.ja) + " " + std::string(f.unit) + "\n";
+    for (const InputField& f : kInputFields)
+        if (f.place == InputPlace::EntranceDose)
+            u += "  " + std::string(f.key) + std::string(std::max<int>(1, 11 - static_cast<int>(f.key.size())), ' ') +
+                 std::string(f.caption) + " " + std::string(f.unit) + "\n";
     u += "fsd か、fdd と thickness（焦点－皮膚間距離 = fdd − thickness）のどちらかが必要です。\n";
     u += "出力の列: 入力の列, hvl1_source,";
-    for (const PatientFigure& f : kPatientFigures)
-        u += " " + std::string(f.key) + ",";
+    for (const FigureField& f : kFigures)
+        if (f.kind == FigureKind::EntranceDose)
+            u += " " + std::string(f.key) + ",";
     u += " drl_mgy, drl_ratio, above_drl, warnings, error\n";
     return u;
 }

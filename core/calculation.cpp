@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <utility>
 
 #include "filtration.h"
@@ -63,7 +64,8 @@ BoxTexts DefaultBoxTexts()
 {
     BoxTexts texts;
     for (const InputField& f : kInputFields)
-        texts[Index(f.box)] = std::string(f.defaultText);
+        if (!f.optional)
+            texts[Index(f.box)] = std::string(f.defaultText);
     return texts;
 }
 
@@ -84,8 +86,10 @@ double SettingValue(const TubeSettings& s, TextBox box)
         return s.angleDeg;
     case TextBox::Text6:
         return s.mAs;
+    default:
+        break;  // the entrance dose's inputs are not tube settings
     }
-    return 0;
+    return std::numeric_limits<double>::quiet_NaN();
 }
 
 std::vector<FilterLayer> UserFiltration(const TubeSettings& settings)
@@ -394,8 +398,16 @@ OkOutcome ComputeOk(const OkInputs& inputs, const DataFileSet& tables, OkSteps* 
     r.quantities = q.Value();
     for (const ResultField& f : kResultFields)
         r.labels[Index(f.label)] = FormatResult(r.quantities.*f.value);
-    if (withBeamQuality)
+    const bool entrance = HasEntranceInputs(inputs.texts);
+    if (withBeamQuality || entrance)
         r.quality = ComputeBeamQuality(r.spectrum.spectrum, tables.attenuation.MuEnAir, tables.attenuation.MuAl);
+    if (entrance) {
+        if (r.quality)
+            r.entrance = ComputePatientDose(r.settings.kVp, r.quantities.airKerma, r.spectrum.spectrum,
+                                            r.quality->hvl1MmAl, GeometryOf(inputs.texts), tables.attenuation);
+        else
+            r.entrance = PatientDoseOutcome{std::nullopt, Message(MessageCode::NoHalfValueLayer)};
+    }
     return r;
 }
 
@@ -420,7 +432,10 @@ std::optional<double> FigureValue(const OkOutcome& r, Figure figure)
     case Figure::Homogeneity: return b ? std::optional(b->homogeneity) : std::nullopt;
     case Figure::MeanEnergy: return b ? std::optional(b->meanEnergyKeV) : std::nullopt;
     case Figure::EffectiveEnergy: return b ? b->effectiveEnergyKeV : std::nullopt;
+    default: break;
     }
+    if (r.entrance && r.entrance->dose)
+        return EntranceFigureValue(*r.entrance->dose, figure);
     return std::nullopt;
 }
 

@@ -10,6 +10,7 @@
 #include "grid.h"
 #include "inputtable.h"
 #include "messages.h"
+#include "patientdose.h"
 #include "refusal.h"
 #include "tubesettings.h"
 
@@ -103,6 +104,8 @@ struct OkOutcome {
     Quantities quantities;
     std::array<std::string, kResultLabelCount> labels;  // by Index(ResultLabel)
     std::optional<BeamQuality> quality;                 // of the spectrum, when it has one
+    // The entrance dose, or why there is none, when an entrance-dose input was given.
+    std::optional<PatientDoseOutcome> entrance;
 
     bool Computed() const { return !refusal; }
     // What it was computed from: the inputs with the boxes after correction and the exposure
@@ -135,12 +138,13 @@ public:
 // quantities with their labels, and the beam quality. Pure; the window, the page, the command
 // line and the Python module all compute an OK by it. Without `withBeamQuality` the beam
 // quality is left out (a caller that computes it only when it is asked for: the Python module's
-// single results).
+// single results) unless the entrance dose, which needs it, is asked for: when an entrance-dose
+// input is given, the OK goes on to the entrance dose (`entrance`).
 OkOutcome ComputeOk(const OkInputs& inputs, const DataFileSet& tables, OkSteps* steps = nullptr,
                     bool withBeamQuality = true);
 
-// The value of a figure of kFigures that an OK gave; nothing for a refused OK and for a beam
-// quality figure the spectrum does not have.
+// The value of a figure of kFigures that an OK gave; nothing for a refused OK, for a beam
+// quality figure the spectrum does not have and for an entrance-dose figure without a dose.
 std::optional<double> FigureValue(const OkOutcome& outcome, Figure figure);
 
 }  // namespace tavolin

@@ -10,11 +10,12 @@
 namespace tavolin {
 
 // What the entrance-dose dialogs of the window and the page show for the OK whose spectrum is
-// on the chart: the figures of kPatientFigures as captions, formatted values and units, the
-// warnings, or why there is no dose. The dialogs only draw it.
+// on the chart: the entrance-dose figures of kFigures as captions, formatted values and units,
+// the warnings, or why there is no dose. The dialogs only draw it.
 
-// The dialog's entries as typed, in the order of kPatientInputFields; an empty entry is none.
-using EntranceDoseEntries = std::array<std::string, kPatientInputFields.size()>;
+// The dialog's entries as typed, in the order of the entrance-dose inputs of kInputFields (the
+// rows after the main window's boxes); an empty entry is none.
+using EntranceDoseEntries = std::array<std::string, kInputCount - kTextBoxCount>;
 
 struct EntranceDoseRow {
     std::string key;

@@ -19,15 +19,6 @@ std::string Field(const ExamRow& row, const std::string& key)
     return it == row.fields.end() ? std::string() : it->second;
 }
 
-// An optional number: an empty or missing field is none; anything else is read as a box is.
-std::optional<double> OptionalNumber(const ExamRow& row, const std::string& key)
-{
-    const std::string text = Field(row, key);
-    if (text.find_first_not_of(" \t") == std::string::npos)
-        return std::nullopt;
-    return TextToNumber(text);
-}
-
 std::string CsvQuoted(const std::string& s)
 {
     if (s.find_first_of(",\"\r\n") == std::string::npos)
@@ -103,17 +94,10 @@ std::vector<ExamResult> ComputeExamTable(const std::vector<ExamRow>& rows, const
             out.push_back(r);
             continue;
         }
-        PatientGeometry g;
-        g.focusSkinCm = OptionalNumber(row, "fsd");
-        g.focusDetectorCm = OptionalNumber(row, "fdd");
-        g.thicknessCm = OptionalNumber(row, "thickness");
-        g.fieldWidthCm = OptionalNumber(row, "field_w").value_or(0);
-        g.fieldHeightCm = OptionalNumber(row, "field_h").value_or(0);
-        g.fieldAtCm = OptionalNumber(row, "field_at");
-        g.measuredHvl1MmAl = OptionalNumber(row, "hvl1");
-        const PatientDoseOutcome dose = ComputePatientDose(r.ok.settings.kVp, r.ok.quantities.airKerma,
-                                                           r.ok.spectrum.spectrum, r.ok.quality->hvl1MmAl, g,
-                                                           tables.attenuation);
+        const PatientDoseOutcome dose =
+            r.ok.entrance ? *r.ok.entrance
+                          : ComputePatientDose(r.ok.settings.kVp, r.ok.quantities.airKerma, r.ok.spectrum.spectrum,
+                                               r.ok.quality->hvl1MmAl, GeometryOf(r.request.texts), tables.attenuation);
         if (!dose.dose) {
             r.error = dose.refusal->Japanese();
             out.push_back(r);
@@ -185,28 +169,32 @@ std::optional<std::string> ReadDrlCsv(std::string_view text, std::map<std::strin
 std::string ExamTableCsv(const std::vector<ExamResult>& results)
 {
     std::vector<std::string> inputs{"name"};
-    for (const InputField& f : kInputFields)
-        inputs.emplace_back(f.key);
-    inputs.emplace_back("rectifier");
-    for (const PatientInputField& f : kPatientInputFields)
-        inputs.emplace_back(f.key);
+    for (const InputPlace place : {InputPlace::MainWindow, InputPlace::EntranceDose}) {
+        for (const InputField& f : kInputFields)
+            if (f.place == place)
+                inputs.emplace_back(f.key);
+        if (place == InputPlace::MainWindow)
+            inputs.emplace_back("rectifier");
+    }
 
     std::string csv;
     for (const std::string& k : inputs)
         csv += k + ",";
     csv += "hvl1_source,";
-    for (const PatientFigure& f : kPatientFigures)
-        csv += std::string(f.key) + ",";
+    for (const FigureField& f : kFigures)
+        if (f.kind == FigureKind::EntranceDose)
+            csv += std::string(f.key) + ",";
     csv += "drl_mgy,drl_ratio,above_drl,warnings,error\r\n";
     for (const ExamResult& r : results) {
         for (const std::string& k : inputs)
             csv += CsvQuoted(Field(r.row, k)) + ",";
         if (r.dose) {
             csv += std::string(r.dose->hvl1Measured ? "measured" : "model") + ",";
-            for (const PatientFigure& f : kPatientFigures)
-                csv += FormatShortest(*r.dose.*f.value) + ",";
+            for (const FigureField& f : kFigures)
+                if (f.kind == FigureKind::EntranceDose)
+                    csv += FormatShortest(*EntranceFigureValue(*r.dose, f.figure)) + ",";
         } else {
-            csv += std::string(kPatientFigures.size() + 1, ',');
+            csv += std::string(CountOf(FigureKind::EntranceDose) + 1, ',');
         }
         if (r.dose && r.drlMGy)
             csv += FormatShortest(*r.drlMGy) + "," + FormatShortest(r.drlRatio) + "," + (r.aboveDrl ? "1" : "0") + ",";
@@ -255,10 +243,10 @@ std::string ExamReportHtml(const std::vector<ExamResult>& results, const ExamRep
 
     h += "<table>\n<thead><tr><th>検査名</th><th>管電圧<br>kV</th><th>mAs</th><th>濾過<br>mmAl / mmCu</th>"
          "<th>整流方式</th>";
-    for (const PatientFigure& f : kPatientFigures) {
-        if (std::string_view(f.key) == "air_kerma_1m_mgy")
+    for (const FigureField& f : kFigures) {
+        if (f.kind != FigureKind::EntranceDose || f.figure == Figure::AirKermaAt1mMGy)
             continue;
-        h += "<th>" + Html(std::string(f.ja)) + (f.unit.empty() ? "" : "<br>" + Html(std::string(f.unit))) + "</th>";
+        h += "<th>" + Html(std::string(f.captionJa)) + (f.unit.empty() ? "" : "<br>" + Html(std::string(f.unit))) + "</th>";
     }
     h += "<th>DRL<br>mGy</th><th>DRL 比</th><th>注記</th></tr></thead>\n<tbody>\n";
     for (const ExamResult& r : results) {
@@ -267,7 +255,7 @@ std::string ExamReportHtml(const std::vector<ExamResult>& results, const ExamRep
         if (!r.dose) {
             h += "<td class=\"n\">" + Html(t[Index(TextBox::Text1)]) + "</td><td class=\"n\">" +
                  Html(t[Index(TextBox::Text6)]) + "</td>";
-            h += "<td colspan=\"" + std::to_string(kPatientFigures.size() + 4) + "\" class=\"w\">計算できません: " +
+            h += "<td colspan=\"" + std::to_string(CountOf(FigureKind::EntranceDose) + 4) + "\" class=\"w\">計算できません: " +
                  Html(r.error) + "</td></tr>\n";
             continue;
         }
@@ -277,11 +265,11 @@ std::string ExamReportHtml(const std::vector<ExamResult>& results, const ExamRep
         h += "<td class=\"n\">" + FormatShortest(std::round(ThicknessCm(filtration, FilterMaterial::Aluminium) * 100) / 10) +
              " / " + FormatShortest(std::round(ThicknessCm(filtration, FilterMaterial::Copper) * 100) / 10) + "</td>";
         h += "<td class=\"r\">" + Html(std::string(kRectifierNames[ModelledRectifierType(s.rectifierType)])) + "</td>";
-        for (const PatientFigure& f : kPatientFigures) {
-            if (std::string_view(f.key) == "air_kerma_1m_mgy")
+        for (const FigureField& f : kFigures) {
+            if (f.kind != FigureKind::EntranceDose || f.figure == Figure::AirKermaAt1mMGy)
                 continue;
-            std::string v = Formatted(std::string(f.format).c_str(), *r.dose.*f.value);
-            if (std::string_view(f.key) == "hvl1_used_mm_al")
+            std::string v = FigureText(f, *EntranceFigureValue(*r.dose, f.figure));
+            if (f.figure == Figure::Hvl1Used)
                 v += r.dose->hvl1Measured ? "（実測）" : "（モデル）";
             h += "<td class=\"n\">" + Html(v) + "</td>";
         }

@@ -16,8 +16,8 @@ namespace tavolin {
 // the table goes out as CSV and as a printable Japanese report.
 
 // One exam as read: its line in the file and its fields by column name. The columns are
-// "name", "rectifier" (1..3), the keys of kInputFields (a missing one takes the box's default)
-// and those of kPatientInputFields.
+// "name", "rectifier" (1..3) and the keys of kInputFields (a missing box takes its default, a
+// missing entrance-dose input is none).
 struct ExamRow {
     int line = 0;
     std::map<std::string, std::string> fields;
@@ -58,7 +58,7 @@ std::optional<std::string> ReadDrlCsv(std::string_view text, std::map<std::strin
 std::optional<std::string> ReadDrlRecords(const std::vector<std::vector<std::string>>& records,
                                           std::map<std::string, double>& drl);
 
-// The exam table as CSV: the inputs as read, the figures of kPatientFigures, the DRL, its ratio
+// The exam table as CSV: the inputs as read, the entrance-dose figures of kFigures, the DRL, its ratio
 // and flag, the warnings and the error, one row per exam, with a header.
 std::string ExamTableCsv(const std::vector<ExamResult>& results);
 

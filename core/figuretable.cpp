@@ -32,8 +32,21 @@ std::string FigureText(const FigureField& field, double value)
         return FixedText(std::round(value), 0);
     case FigureFormat::Fixed2:
         return FixedText(value, 2);
+    case FigureFormat::Fixed1:
+        return FixedText(value, 1);
     case FigureFormat::Fixed3:
         return FixedText(value, 3);
+    case FigureFormat::Fixed4:
+        return FixedText(value, 4);
+    case FigureFormat::Significant4: {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.4g", value);
+        std::string s = buf;
+        for (char& c : s)
+            if (c == ',')
+                c = '.';
+        return s;
+    }
     case FigureFormat::Shortest:
         break;
     }

@@ -23,20 +23,31 @@ enum class Figure {
     Homogeneity,
     MeanEnergy,
     EffectiveEnergy,
+    FocusSkinUsed,
+    AirKermaAt1mMGy,
+    IncidentAirKerma,
+    FieldSide,
+    Hvl1Used,
+    Backscatter,
+    Esak,
+    MuEnRatio,
+    Esd,
 };
-inline constexpr std::size_t kFigureCount = 14;
+inline constexpr std::size_t kFigureCount = 23;
 constexpr std::size_t Index(Figure figure) { return static_cast<std::size_t>(figure); }
 
 // What a figure is. The writers place the figures by kind and, within a kind, in the table's
 // order: the command line's JSON has every kind but the beam quality in table order, then the
 // labels, warnings and corrected boxes, then the beam quality; its batch CSV the source, the
 // results, their labels and the beam quality; Python's records the source, the results, their
-// labels, then the spectrum's figures and the beam quality.
+// labels, then the spectrum's figures and the beam quality. The entrance dose's figures come
+// after all others, and only where an entrance-dose input was given.
 enum class FigureKind {
     Result,       // one of the five quantities at 1 m, shown in a result label of the window
     Source,       // where the exposure at 1 m came from
     Spectrum,     // of the spectrum and the exposure it was scaled to
     BeamQuality,  // of the filtered spectrum; absent when it has none
+    EntranceDose, // at the patient's skin, from the entrance-dose inputs; absent without them
 };
 
 // How a figure is shown to a person: in the window, the text report, a dialog.
@@ -44,7 +55,10 @@ enum class FigureFormat {
     Label,     // "0.00E+00", the result labels' format
     Integer,   // a whole number
     Fixed2,    // two decimals, "48.09"
+    Fixed1,    // one decimal, "100.0"
     Fixed3,    // three decimals, "3.259"
+    Fixed4,    // four decimals, "1.0321"
+    Significant4,  // four significant digits, "0.1234", "1.234e-05"
     Shortest,  // the shortest text that reads back as the same double
 };
 
@@ -94,6 +108,26 @@ inline constexpr std::array<FigureField, kFigureCount> kFigures{{
     {Figure::EffectiveEnergy, FigureKind::BeamQuality, "effective_energy_kev", "実効エネルギー", "Effective energy",
      "", "keV", FigureFormat::Fixed2,
      "The energy whose aluminium attenuation coefficient is ln 2 / HVL1; absent when none has it."},
+    {Figure::FocusSkinUsed, FigureKind::EntranceDose, "fsd_used", "焦点－皮膚間距離", "Focus-skin distance used", "",
+     "cm", FigureFormat::Fixed1, "Given, or the focus-detector distance less the patient thickness."},
+    {Figure::AirKermaAt1mMGy, FigureKind::EntranceDose, "air_kerma_1m_mgy", "空気カーマ（1 m）", "Air kerma at 1 m of the entrance dose",
+     "", "mGy", FigureFormat::Significant4, ""},
+    {Figure::IncidentAirKerma, FigureKind::EntranceDose, "incident_air_kerma_mgy", "入射空気カーマ",
+     "Incident air kerma", "", "mGy", FigureFormat::Significant4,
+     "Free in air at the skin, without the patient: the air kerma at 1 m times (100 cm / focus-skin distance)^2."},
+    {Figure::FieldSide, FigureKind::EntranceDose, "field_side_cm", "照射野の一辺（皮膚面、等面積の正方形）",
+     "Field side at the skin", "", "cm", FigureFormat::Fixed1, "The side of the square of equal area."},
+    {Figure::Hvl1Used, FigureKind::EntranceDose, "hvl1_used_mm_al", "後方散乱係数の第1半価層", "HVL1 of the backscatter factor",
+     "HVL1", "mmAl", FigureFormat::Fixed2, "The measured HVL1 when one was given, else the model's."},
+    {Figure::Backscatter, FigureKind::EntranceDose, "backscatter", "後方散乱係数", "Backscatter factor", "B", "",
+     FigureFormat::Fixed3, "From the fit at the kV, the HVL1 used and the field side."},
+    {Figure::Esak, FigureKind::EntranceDose, "esak_mgy", "入射表面空気カーマ", "Entrance surface air kerma", "ESAK",
+     "mGy", FigureFormat::Significant4, "The incident air kerma times B."},
+    {Figure::MuEnRatio, FigureKind::EntranceDose, "muen_ratio", "質量エネルギー吸収係数比（水/空気）",
+     "Water-to-air mass energy-absorption coefficient ratio", "", "", FigureFormat::Fixed4,
+     "Weighted by the energy fluence of the spectrum."},
+    {Figure::Esd, FigureKind::EntranceDose, "esd_mgy", "入射表面線量（水）", "Entrance surface dose to water", "ESD",
+     "mGy", FigureFormat::Significant4, "ESAK times the mass energy-absorption coefficient ratio."},
 }};
 
 constexpr bool InFigureOrder()
@@ -104,6 +138,15 @@ constexpr bool InFigureOrder()
     return true;
 }
 static_assert(InFigureOrder(), "kFigures is indexed by Figure");
+
+// How many figures are of `kind`.
+constexpr std::size_t CountOf(FigureKind kind)
+{
+    std::size_t n = 0;
+    for (const FigureField& f : kFigures)
+        n += f.kind == kind ? 1 : 0;
+    return n;
+}
 
 // The row of a figure.
 constexpr const FigureField& FigureOf(Figure figure) { return kFigures[Index(figure)]; }

@@ -4,6 +4,7 @@
 
 #include "backscatter.h"
 #include "resultformat.h"
+#include "textnumber.h"
 
 namespace tavolin {
 
@@ -11,7 +12,52 @@ namespace {
 
 bool Positive(const std::optional<double>& v) { return v && *v > 0 && std::isfinite(*v); }
 
+std::optional<double> Entry(const BoxTexts& texts, TextBox box)
+{
+    const std::string& text = texts[Index(box)];
+    if (!Given(Field(box), text))
+        return std::nullopt;
+    return TextToNumber(text);
+}
+
 }  // namespace
+
+PatientGeometry GeometryOf(const BoxTexts& t)
+{
+    PatientGeometry g;
+    g.focusSkinCm = Entry(t, TextBox::FocusSkin);
+    g.focusDetectorCm = Entry(t, TextBox::FocusDetector);
+    g.thicknessCm = Entry(t, TextBox::Thickness);
+    g.fieldWidthCm = Entry(t, TextBox::FieldWidth).value_or(0);
+    g.fieldHeightCm = Entry(t, TextBox::FieldHeight).value_or(0);
+    g.fieldAtCm = Entry(t, TextBox::FieldAt);
+    g.measuredHvl1MmAl = Entry(t, TextBox::MeasuredHvl1);
+    return g;
+}
+
+bool HasEntranceInputs(const BoxTexts& texts)
+{
+    for (const InputField& f : kInputFields)
+        if (f.place == InputPlace::EntranceDose && Given(f, texts[Index(f.box)]))
+            return true;
+    return false;
+}
+
+std::optional<double> EntranceFigureValue(const PatientDose& d, Figure figure)
+{
+    switch (figure) {
+    case Figure::FocusSkinUsed: return d.focusSkinCm;
+    case Figure::AirKermaAt1mMGy: return d.airKermaAt1mMGy;
+    case Figure::IncidentAirKerma: return d.incidentAirKermaMGy;
+    case Figure::FieldSide: return d.fieldSideCm;
+    case Figure::Hvl1Used: return d.hvl1MmAl;
+    case Figure::Backscatter: return d.backscatter;
+    case Figure::Esak: return d.esakMGy;
+    case Figure::MuEnRatio: return d.muEnRatio;
+    case Figure::Esd: return d.esdMGy;
+    default: return std::nullopt;
+    }
+}
 
 double WaterToAirMuEnRatio(const Grid& spectrum, const AttenuationTables& tables)
 {

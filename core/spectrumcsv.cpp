@@ -26,8 +26,9 @@ std::string SpectrumCsvComments(const OkRecord& record)
     };
     std::string c = "# Tavolin " + std::string(kVersion) + ": relative photon fluence per 0.5 keV bin at 1 m\n";
     for (const InputField& f : kInputFields)
-        c += "# " + std::string(f.key) + " (" + std::string(f.caption) + ") = " + oneLine(p.texts[Index(f.box)]) +
-             " " + std::string(f.unit) + "\n";
+        if (Given(f, p.texts[Index(f.box)]))
+            c += "# " + std::string(f.key) + " (" + std::string(f.caption) + ") = " + oneLine(p.texts[Index(f.box)]) +
+                 " " + std::string(f.unit) + "\n";
     const int type = ModelledRectifierType(p.rectifierType);
     c += "# rectifier (" + std::string(kRectifierCaption) + ") = " + std::to_string(p.rectifierType) + " " +
          std::string(kRectifierNames[type]) + "\n";
@@ -62,7 +63,8 @@ std::string DescribeConditions(const OkInputs& p)
 {
     std::string text;
     for (const InputField& f : kInputFields)
-        text += std::string(f.caption) + " " + p.texts[Index(f.box)] + " " + std::string(f.unit) + "\n";
+        if (Given(f, p.texts[Index(f.box)]))
+            text += std::string(f.caption) + " " + p.texts[Index(f.box)] + " " + std::string(f.unit) + "\n";
     text += std::string(kRectifierCaption) + " " +
             std::string(kRectifierNames[ModelledRectifierType(p.rectifierType)]);
     return text;

@@ -94,8 +94,9 @@ std::vector<std::string> HeaderLines(const SpectrumExport& e, const SpectrumForm
     }
     h.push_back("inputs, as the calculation used them:");
     for (const InputField& f : kInputFields)
-        h.push_back("  " + std::string(f.key) + " = " + AsciiOr(p.texts[Index(f.box)], SettingValue(e.settings, f.box)) +
-                    " " + std::string(f.unit));
+        if (Given(f, p.texts[Index(f.box)]))
+            h.push_back("  " + std::string(f.key) + " = " +
+                        AsciiOr(p.texts[Index(f.box)], SettingValue(e.settings, f.box)) + " " + std::string(f.unit));
     const int type = ModelledRectifierType(p.rectifierType);
     h.push_back("  rectifier = " + std::to_string(p.rectifierType) + " (" + std::string(kRectifierWords[type]) + ")");
     if (p.exposureSource == 1)

@@ -10,10 +10,12 @@
 
 namespace tavolin {
 
-// The texts of the six input boxes, indexed by Index(TextBox).
-using BoxTexts = std::array<std::string, kTextBoxCount>;
+// The texts of the inputs, indexed by Index(TextBox): the main window's six boxes, then the
+// entrance-dose dialog's.
+using BoxTexts = std::array<std::string, kInputCount>;
 
-// The boxes as they are at start-up.
+// The inputs as they are at start-up: the main window's boxes with their defaults, the
+// optional inputs empty.
 BoxTexts DefaultBoxTexts();
 
 // Rectifier types: 1 constant potential, 2 three-phase 12-pulse, 3 single-phase full-wave.

@@ -153,6 +153,8 @@ void CheckPress(const Module1Snapshot& before, const std::array<std::string, 6>&
         return std::size_t{0};
     };
     for (const InputField& f : kInputFields) {
+        if (f.place != InputPlace::MainWindow)
+            continue;
         const std::size_t b = index(f.box);
         std::string expected = textsBefore[b];
         const std::string prefix = std::string(f.caption) + "の入力 ";

@@ -268,7 +268,8 @@ py::dict Calculator::Compute(const CalculatorArguments& arguments) const
                                     "inherent"_a = o.texts[Index(TextBox::Text2)]);
     py::dict inputs;
     for (const InputField& f : kInputFields)
-        inputs[py::str(std::string(f.key))] = in.texts[Index(f.box)];
+        if (Given(f, in.texts[Index(f.box)]))
+            inputs[py::str(std::string(f.key))] = in.texts[Index(f.box)];
     inputs["rectifier"] = in.rectifierType;
     inputs["measured"] = in.measured ? py::object(py::str(*in.measured)) : py::object(py::none());
     inputs["unit"] = std::string(MeasuredUnitName(in.unit));

@@ -103,9 +103,15 @@ PYBIND11_MODULE(_core, m)
     m.attr("DataFileError") = classes.dataFileError;
     m.attr("Refused") = classes.refused;
 
+    // Every input, as (key, default, unit, place, optional, description), in table order: the
+    // main window's boxes ("window"), then the entrance dose's ("entrance_dose"), which are
+    // optional (None: not given).
     py::list inputFields;
     for (const InputField& f : kInputFields)
-        inputFields.append(py::make_tuple(std::string(f.key), std::string(f.defaultText), std::string(f.unit)));
+        inputFields.append(py::make_tuple(std::string(f.key), std::string(f.optional ? "" : f.defaultText),
+                                          std::string(f.unit),
+                                          f.place == InputPlace::MainWindow ? "window" : "entrance_dose", f.optional,
+                                          std::string(f.captionEn)));
     m.attr("INPUT_FIELDS") = inputFields;
     py::list resultFields;
     for (const ResultField& f : kResultFields)
@@ -117,7 +123,8 @@ PYBIND11_MODULE(_core, m)
         const char* kind = f.kind == FigureKind::Result        ? "result"
                            : f.kind == FigureKind::Source      ? "source"
                            : f.kind == FigureKind::Spectrum    ? "spectrum"
-                                                               : "beam_quality";
+                           : f.kind == FigureKind::BeamQuality ? "beam_quality"
+                                                               : "entrance_dose";
         figures.append(py::make_tuple(std::string(f.key), kind, DescriptionEn(f), std::string(f.unit),
                                       f.format == FigureFormat::Integer));
     }

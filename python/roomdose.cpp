@@ -54,8 +54,9 @@ std::vector<std::pair<double, double>> Pairs(const py::object& v)
 py::dict DoseDict(const PatientDose& d)
 {
     py::dict out;
-    for (const PatientFigure& f : kPatientFigures)
-        out[py::str(std::string(f.key))] = d.*f.value;
+    for (const FigureField& f : kFigures)
+        if (f.kind == FigureKind::EntranceDose)
+            out[py::str(std::string(f.key))] = *EntranceFigureValue(d, f.figure);
     out["hvl1_source"] = d.hvl1Measured ? "measured" : "model";
     out["inverse_square"] = d.inverseSquare;
     out["warnings"] = JapaneseTexts(d.warnings);

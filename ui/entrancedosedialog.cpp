@@ -36,13 +36,13 @@ EntranceDoseDialog::EntranceDoseDialog(QWidget* parent, Compute compute)
 
     auto* inputs = new QGridLayout;
     inputs->setHorizontalSpacing(8);
-    for (std::size_t k = 0; k < kPatientInputFields.size(); ++k) {
-        const PatientInputField& f = kPatientInputFields[k];
+    for (std::size_t k = 0; k < Entries.size(); ++k) {
+        const InputField& f = kInputFields[kTextBoxCount + k];
         auto* edit = new QLineEdit(FromUtf8(f.defaultText), this);
         edit->setObjectName(QStringLiteral("Entry_") + FromUtf8(f.key));
         edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")));
         connect(edit, &QLineEdit::returnPressed, this, [this] { Recompute(); });
-        inputs->addWidget(new QLabel(FromUtf8(f.ja), this), static_cast<int>(k), 0);
+        inputs->addWidget(new QLabel(FromUtf8(f.caption), this), static_cast<int>(k), 0);
         inputs->addWidget(edit, static_cast<int>(k), 1);
         inputs->addWidget(new QLabel(FromUtf8(f.unit), this), static_cast<int>(k), 2);
         Entries[k] = edit;
@@ -53,16 +53,18 @@ EntranceDoseDialog::EntranceDoseDialog(QWidget* parent, Compute compute)
 
     auto* figures = new QGridLayout;
     figures->setHorizontalSpacing(12);
-    for (std::size_t k = 0; k < kPatientFigures.size(); ++k) {
-        const PatientFigure& f = kPatientFigures[k];
+    std::size_t k = 0;
+    for (const FigureField& f : kFigures) {
+        if (f.kind != FigureKind::EntranceDose)
+            continue;
         auto* value = SelectableLabel(this, "Value");
         value->setObjectName(QStringLiteral("Value_") + FromUtf8(f.key));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("0.0000（モデル）")));
-        figures->addWidget(new QLabel(FromUtf8(f.ja), this), static_cast<int>(k), 0);
+        figures->addWidget(new QLabel(FromUtf8(f.captionJa), this), static_cast<int>(k), 0);
         figures->addWidget(value, static_cast<int>(k), 1);
         figures->addWidget(new QLabel(FromUtf8(f.unit), this), static_cast<int>(k), 2);
-        Values[k] = value;
+        Values[k++] = value;
     }
     ConditionsText = SelectableLabel(this, "ConditionsText");
     WarningsText = SelectableLabel(this, "WarningsText");

@@ -29,8 +29,8 @@ public:
     // Recomputes with the entries as they stand.
     void Recompute();
 
-    std::array<QLineEdit*, kPatientInputFields.size()> Entries{};
-    std::array<QLabel*, kPatientFigures.size()> Values{};
+    std::array<QLineEdit*, std::tuple_size_v<EntranceDoseEntries>> Entries{};  // the entrance-dose rows of kInputFields
+    std::array<QLabel*, CountOf(FigureKind::EntranceDose)> Values{};         // the entrance-dose rows of kFigures
     QLabel* ConditionsText;
     QLabel* WarningsText;
     QPushButton* ComputeButton;

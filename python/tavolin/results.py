@@ -12,13 +12,18 @@ QUALITY = tuple(key for key, kind, _, _, _ in FIGURES if kind == "beam_quality")
 WHOLE = tuple(key for key, _, _, _, whole in FIGURES if whole)
 NUMBERS = tuple(key for key, _, _, _, whole in FIGURES if not whole)
 LABEL_COLUMNS = tuple(column for _, column, _ in _core.RESULT_FIELDS)
-BOXES = tuple(key for key, _, _ in _core.INPUT_FIELDS)
+# The inputs from the calculation's table: (key, default, unit, place, optional, description).
+INPUT_FIELDS = tuple(_core.INPUT_FIELDS)
+BOXES = tuple(key for key, _, _, place, _, _ in INPUT_FIELDS if place == "window")
+ENTRANCE_INPUTS = tuple(key for key, _, _, place, _, _ in INPUT_FIELDS if place == "entrance_dose")
+ENTRANCE_DOSE = tuple(key for key, kind, _, _, _ in FIGURES if kind == "entrance_dose")
 USED = BOXES + ("measured_exposure",)
 
 # The units of the numbers used, as the names of the records' columns end: the boxes' units as
 # the window's unit labels give them, written as a column name can hold them.
 _UNIT_SUFFIX = {"kV": "kV", "degree": "deg", "mmAl eq.": "mm_Al", "mm": "mm", "mAs": "mAs"}
-USED_COLUMNS = tuple(f"{key}_{_UNIT_SUFFIX[unit]}" for key, _, unit in _core.INPUT_FIELDS) + \
+USED_COLUMNS = tuple(f"{key}_{_UNIT_SUFFIX[unit]}" for key, _, unit, place, _, _ in INPUT_FIELDS
+                     if place == "window") + \
     ("measured_exposure_C_per_kg",)
 
 _ENERGIES = _core.energies()

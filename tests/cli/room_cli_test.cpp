@@ -192,3 +192,63 @@ TEST_F(RoomCommand, QaComparisonAgainstModelAndTable)
 }
 
 }  // namespace
+
+// The entrance dose of one OK from the entrance-dose options, and of a batch from their columns:
+// B(80 kV, 3.01 mm Al, 20 cm) = 1.381683 from the fit's check values; the incident air kerma is
+// the air kerma at 1 m carried by the inverse square law.
+TEST_F(RoomCommand, EntranceDoseOptionsAndBatchColumns)
+{
+    const std::vector<std::string> tube{"--kv", "80", "--mas", "20", "--al", "1"};
+    const double k1m = AirKermaAt1m(tube) * 1000;  // mGy
+    const double b = 1.381683;
+
+    std::vector<std::string> args = tube;
+    for (const char* a : {"--fdd", "100", "--thickness", "20", "--field_w", "16", "--field_h", "25", "--hvl1", "3.01",
+                          "--json"})
+        args.push_back(a);
+    const CalcRun one = Calc(args);
+    ASSERT_EQ(one.status, 0) << one.err;
+    JsonValue v;
+    ASSERT_FALSE(ReadJson(one.out, v)) << one.out;
+    const auto number = [&](const char* key) {
+        const JsonValue* n = v.Find(key);
+        EXPECT_TRUE(n) << key;
+        return n ? n->number : std::nan("");
+    };
+    const double incident = k1m * (100.0 / 80) * (100.0 / 80);
+    EXPECT_NEAR(number("fsd_used"), 80, 1e-12);
+    EXPECT_NEAR(number("field_side_cm"), 20, 1e-12);  // 16 x 25 cm is the 20 cm square's area
+    EXPECT_NEAR(number("incident_air_kerma_mgy"), incident, 1e-12 * incident);
+    EXPECT_NEAR(number("backscatter"), b, 1e-6);
+    EXPECT_NEAR(number("esak_mgy"), incident * b, 1e-6 * incident);
+    // The NIST water/air mu_en/rho ratio lies between 1.013 (30 keV) and 1.079 (80 keV).
+    EXPECT_GT(number("muen_ratio"), 1.013);
+    EXPECT_LT(number("muen_ratio"), 1.079);
+    EXPECT_NEAR(number("esd_mgy"), number("esak_mgy") * number("muen_ratio"), 1e-12 * incident);
+    const CalcRun text = Calc({"--kv", "80", "--fsd", "100", "--field_w", "20", "--field_h", "20"});
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("入射表面空気カーマ"), std::string::npos) << text.out;
+    const CalcRun none = Calc({"--kv", "80", "--fsd", "0", "--field_w", "20", "--field_h", "20"});
+    EXPECT_EQ(none.status, 3);
+    EXPECT_NE(none.err.find("焦点－皮膚間距離 0 cm は正の数ではありません"), std::string::npos) << none.err;
+
+    Write("rows.csv",
+          "kv,mas,al,fsd,field_w,field_h,hvl1\n"
+          "80,20,1,80,20,20,3.01\n"
+          "80,20,1,,,,\n"
+          "80,20,1,0,20,20,\n");
+    const CalcRun batch = Calc({"--batch", (dir / "rows.csv").string()});
+    EXPECT_EQ(batch.status, 3) << batch.err;  // the third row's distance
+    const auto rows = Rows(batch.out);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].at("fsd"), "80");
+    EXPECT_EQ(rows[0].at("fdd"), "");
+    EXPECT_NEAR(std::stod(rows[0].at("esak_mgy")), incident * b, 1e-6 * incident);
+    EXPECT_EQ(rows[0].at("error"), "");
+    // A row without the entrance inputs has its figures at 1 m and none at the skin.
+    EXPECT_NEAR(std::stod(rows[1].at("air_kerma")) * 1000, k1m, 1e-12 * k1m);
+    EXPECT_EQ(rows[1].at("esak_mgy"), "");
+    EXPECT_EQ(rows[1].at("error"), "");
+    EXPECT_EQ(rows[2].at("error_code"), "patient_fsd_not_positive");
+    EXPECT_EQ(rows[2].at("esd_mgy"), "");
+}

@@ -52,6 +52,9 @@ TEST(FigureTable, TextsInEachFormat)
         {Figure::Hvl1, 3.2590551, "3.259"},           {Figure::Homogeneity, 0.64051, "0.641"},
         {Figure::MeanEnergy, 48.0949, "48.09"},       {Figure::FilterCorrection, 0.1, "0.1"},
         {Figure::SpectrumPeak, 1.0 / 3, "0.3333333333333333"},
+        {Figure::FocusSkinUsed, 99.96, "100.0"},      {Figure::MuEnRatio, 1.032149, "1.0321"},
+        {Figure::Esak, 0.12345678, "0.1235"},         {Figure::Esd, 1.2345678e-5, "1.235e-05"},
+        {Figure::Backscatter, 1.35049, "1.350"},
     };
     // A locale with a decimal comma must not reach the texts.
     const std::string before = std::setlocale(LC_NUMERIC, nullptr);

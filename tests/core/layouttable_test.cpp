@@ -98,7 +98,8 @@ TEST(LayoutTable, EachWindowsRowsAreConsistent)
         int boxes = 0;
         for (const ControlLayout& c : kForm2Controls)
             boxes += c.box == f.box;
-        EXPECT_EQ(boxes, 1) << f.key;
+        // The main window holds its six boxes; the entrance dose's inputs are the dialog's.
+        EXPECT_EQ(boxes, f.place == InputPlace::MainWindow ? 1 : 0) << f.key;
     }
     for (const ResultField& r : kResultFields) {
         int boxes = 0;

@@ -109,3 +109,33 @@ TEST(PatientDose, RefusesGeometryWithoutADistanceOrField)
     EXPECT_FALSE(ComputePatientDose(80, 1e-3, s, 3, {100.0, {}, {}, 0, 20, {}, {}}, t).dose);
     EXPECT_FALSE(ComputePatientDose(80, 1e-3, s, 3, {100.0, {}, {}, 20, 20, {}, -2.0}, t).dose);
 }
+
+// The entrance-dose inputs are inputs of the OK: given, the OK goes on to the dose, whose
+// figures are rows of the figure table; left empty (as an OK starts), there is none.
+TEST(PatientDose, AnOkWithEntranceInputsGivesTheDoseFigures)
+{
+    OkInputs req;
+    req.texts[Index(TextBox::Text1)] = "80";
+    const OkOutcome plain = ComputeOk(req, Shipped());
+    EXPECT_FALSE(plain.entrance);
+    EXPECT_FALSE(FigureValue(plain, Figure::Esak));
+
+    req.texts[Index(TextBox::FocusSkin)] = "90";
+    req.texts[Index(TextBox::FieldWidth)] = "20";
+    req.texts[Index(TextBox::FieldHeight)] = "20";
+    req.texts[Index(TextBox::MeasuredHvl1)] = "3.01";
+    const OkOutcome ok = ComputeOk(req, Shipped(), nullptr, false);
+    ASSERT_TRUE(ok.entrance && ok.entrance->dose) << (ok.entrance && ok.entrance->refusal ? ok.entrance->refusal->Japanese() : "no entrance dose");
+    // 1 m air kerma (100/90)^2 B(80 kV, 3.01 mm Al, 20 cm) = 1.381683.
+    const double incident = plain.quantities.airKerma * 1000 * (100.0 / 90) * (100.0 / 90);
+    EXPECT_NEAR(*FigureValue(ok, Figure::IncidentAirKerma), incident, 1e-12 * incident);
+    EXPECT_NEAR(*FigureValue(ok, Figure::Esak), incident * 1.3816834, 1e-6 * incident);
+    EXPECT_EQ(*FigureValue(ok, Figure::Hvl1Used), 3.01);
+    EXPECT_EQ(FigureValue(ok, Figure::AirKerma), FigureValue(plain, Figure::AirKerma));  // nothing at 1 m moves
+
+    req.texts[Index(TextBox::FocusSkin)] = " ";
+    const OkOutcome blank = ComputeOk(req, Shipped());
+    ASSERT_TRUE(blank.entrance);  // the field and the HVL1 are still given
+    EXPECT_FALSE(blank.entrance->dose);
+    EXPECT_FALSE(FigureValue(blank, Figure::Esd));
+}

@@ -17,16 +17,21 @@ namespace {
 
 QLabel* Value(EntranceDoseDialog& d, std::string_view key)
 {
-    for (std::size_t k = 0; k < kPatientFigures.size(); ++k)
-        if (kPatientFigures[k].key == key)
+    std::size_t k = 0;
+    for (const FigureField& f : kFigures) {
+        if (f.kind != FigureKind::EntranceDose)
+            continue;
+        if (f.key == key)
             return d.Values[k];
+        ++k;
+    }
     return nullptr;
 }
 
 QLineEdit* Entry(EntranceDoseDialog& d, std::string_view key)
 {
-    for (std::size_t k = 0; k < kPatientInputFields.size(); ++k)
-        if (kPatientInputFields[k].key == key)
+    for (std::size_t k = 0; k < d.Entries.size(); ++k)
+        if (kInputFields[kTextBoxCount + k].key == key)
             return d.Entries[k];
     return nullptr;
 }

@@ -7,6 +7,7 @@
 // entry, a data file it read, Ctrl+C) with the boxes as the user left them; what the model then
 // made its window do comes back as the lines of the golden tests' recording window
 // (windowcallrecord.h), in order, for the page to replay. The page keeps no state of its own.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -99,7 +100,14 @@ std::array<std::string, N> ReadTexts(const std::uint32_t* pairs)
     return texts;
 }
 
-BoxTexts ReadBoxes(const std::uint32_t* boxes) { return ReadTexts<kTextBoxCount>(boxes); }
+// The main window's boxes; the entrance-dose inputs stay empty.
+BoxTexts ReadBoxes(const std::uint32_t* boxes)
+{
+    const auto window = ReadTexts<kTextBoxCount>(boxes);
+    BoxTexts texts;
+    std::copy(window.begin(), window.end(), texts.begin());
+    return texts;
+}
 
 EntranceDoseEntries ReadEntries(const std::uint32_t* entries)
 {
@@ -453,17 +461,15 @@ TAVOLIN_EXPORT(tavolin_version) const char* tavolin_version() { return Return(kV
 TAVOLIN_EXPORT(tavolin_patient_fields) const char* tavolin_patient_fields()
 {
     std::string j = "{\"inputs\":[";
-    for (std::size_t k = 0; k < kPatientInputFields.size(); ++k) {
-        const PatientInputField& f = kPatientInputFields[k];
-        j += std::string(k ? "," : "") + "{\"key\":" + Json(f.key) + ",\"caption\":" + Json(f.ja) +
-             ",\"unit\":" + Json(f.unit) + ",\"default\":" + Json(f.defaultText) + "}";
-    }
+    for (const InputField& f : kInputFields)
+        if (f.place == InputPlace::EntranceDose)
+            j += std::string(j.back() == '[' ? "" : ",") + "{\"key\":" + Json(f.key) + ",\"caption\":" +
+                 Json(f.caption) + ",\"unit\":" + Json(f.unit) + ",\"default\":" + Json(f.defaultText) + "}";
     j += "],\"figures\":[";
-    for (std::size_t k = 0; k < kPatientFigures.size(); ++k) {
-        const PatientFigure& f = kPatientFigures[k];
-        j += std::string(k ? "," : "") + "{\"key\":" + Json(f.key) + ",\"caption\":" + Json(f.ja) +
-             ",\"unit\":" + Json(f.unit) + "}";
-    }
+    for (const FigureField& f : kFigures)
+        if (f.kind == FigureKind::EntranceDose)
+            j += std::string(j.back() == '[' ? "" : ",") + "{\"key\":" + Json(f.key) + ",\"caption\":" +
+                 Json(f.captionJa) + ",\"unit\":" + Json(f.unit) + "}";
     return Return(j + "]}");
 }
 
