@@ -53,13 +53,15 @@ ExamTableViewRow ViewRow(const ExamResult& r)
         v.cells.push_back(FieldOf(r.row, Field(TextBox::Text1).key));
         v.cells.push_back(FieldOf(r.row, Field(TextBox::Text6).key));
     }
-    for (const PatientFigure& f : kPatientFigures) {
+    for (const FigureField& f : kFigures) {
+        if (f.kind != FigureKind::EntranceDose)
+            continue;
         if (!r.dose) {
             v.cells.emplace_back();
             continue;
         }
-        std::string text = Formatted(f.format, *r.dose.*f.value);
-        if (f.key == "hvl1_used_mm_al")
+        std::string text = FigureText(f, *EntranceFigureValue(*r.dose, f.figure));
+        if (f.figure == Figure::Hvl1Used)
             text += Caption(r.dose->hvl1Measured ? "ExamTable.Measured" : "ExamTable.Model");
         v.cells.push_back(text);
     }
@@ -89,8 +91,9 @@ std::vector<ExamTableColumn> ExamTableModel::Columns()
     c.push_back({"line", Caption("ExamTable.Line")});
     for (TextBox box : {TextBox::Text1, TextBox::Text6})
         c.push_back({std::string(Field(box).key), Heading(Field(box).summary, Field(box).unit)});
-    for (const PatientFigure& f : kPatientFigures)
-        c.push_back({std::string(f.key), Heading(f.ja, f.unit)});
+    for (const FigureField& f : kFigures)
+        if (f.kind == FigureKind::EntranceDose)
+            c.push_back({std::string(f.key), Heading(f.captionJa, f.unit)});
     c.push_back({"drl_mgy", Heading(Caption("ExamTable.Drl"), "mGy")});
     c.push_back({"drl_ratio", Caption("ExamTable.DrlRatio")});
     c.push_back({"note", Caption("ExamTable.Note")});

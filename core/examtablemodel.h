@@ -38,7 +38,7 @@ inline constexpr std::uint32_t kAboveDrlBackground = 0xfde2e2;
 class ExamTableModel {
 public:
     // The columns: exam name, the exam's line in its file, kV, mAs, the figures of
-    // kPatientFigures, the DRL, the DRL ratio (with its flag) and the note.
+    // FigureKind::EntranceDose of kFigures, the DRL, the DRL ratio (with its flag) and the note.
     static std::vector<ExamTableColumn> Columns();
 
     // An exam CSV opened: its text and its name as the report names it. On a text that is not
