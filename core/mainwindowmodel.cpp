@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "figuretable.h"
+#include "messages.h"
 #include "module1.h"
 #include "resultformat.h"
 #include "spectrumexport.h"
@@ -105,6 +106,7 @@ void MainWindowModel::ClickOk()
         // ExposureAt1m is the table's now: a later OK on the measured source uses this value,
         // not the entry the dialog once accepted.
         measured_.measured.reset();
+        tableValueInForce_ = true;
         ShowExposureAt1m("最後の OK で平均的出力データから算出");
     }
     OkRecord p;
@@ -116,6 +118,12 @@ void MainWindowModel::ClickOk()
         p.from.measured = measured_.measured;
         p.from.unit = measured_.unit;
     }
+    lastOkComputedFrom_ = p.from;
+    // The measured source selected with no entry accepted since the last OK on the table (the
+    // dialog left open, or closed without its OK): the value used is that table's, and the record
+    // names the source it came from.
+    if (p.from.exposureSource == 1 && !p.from.measured && tableValueInForce_)
+        p.from.exposureSource = 2;
     p.quantities = {module1_.Fluence, module1_.EnergyFluence, module1_.AirKerma, module1_.Exposure,
                     module1_.WaterDose};
     for (const ResultField& f : kResultFields)
@@ -204,6 +212,7 @@ void MainWindowModel::DialogOk(std::string_view entry)
         // An accepted value is in force whatever the main window showed meanwhile, so the
         // window shows its source again.
         window_.SetChecked(Control::Option4);
+        tableValueInForce_ = false;
         measured_.measured = TrimmedEntry(entry);
         measured_.unit = dialog_.Unit();
         ShowExposureAt1m("実測値入力: " + *accepted);
@@ -224,13 +233,19 @@ void MainWindowModel::DialogClosed()
     SelectOutputData();
 }
 
-void MainWindowModel::CopyResults()
+void MainWindowModel::CopyResults(std::string_view selection)
 {
+    if (!selection.empty()) {
+        window_.CopyText(selection);
+        return;
+    }
     for (const std::string& label : labels_)
         if (!label.empty()) {
             window_.CopyText(ResultsTsv(labels_));
             return;
         }
+    // Said, so that nobody pastes older results kept on the clipboard for these.
+    window_.ShowWarning(Message(MessageCode::NothingToCopy).Japanese());
 }
 
 std::optional<std::string> MainWindowModel::SpectrumCsvFile() const
@@ -271,14 +286,16 @@ std::optional<std::string> MainWindowModel::SpectrumExportFile(std::string_view 
         return std::nullopt;
     // The OK in force again, from what it was computed from: the calculation is pure, so this
     // is the spectrum on the chart, with everything the exporter needs besides.
-    const OkOutcome ok = ComputeOk(lastOk_->from, module1_.Tables);
+    const OkOutcome ok = ComputeOk(lastOkComputedFrom_, module1_.Tables);
     if (!ok.Computed())
         return std::nullopt;
     const auto baseName = [](const std::string& path) { return path.substr(path.find_last_of("/\\") + 1); };
     const std::vector<DataFileRecord> files{
         {baseName(dataFiles_.attenuation), dataFiles_.attenuation, dataFiles_.attenuationSha256},
         {baseName(dataFiles_.output), dataFiles_.output, dataFiles_.outputSha256}};
-    return ExportSpectrum(MakeSpectrumExport(ok, module1_.Tables, files), format);
+    SpectrumExport e = MakeSpectrumExport(ok, module1_.Tables, files);
+    e.record.from = lastOk_->from;
+    return ExportSpectrum(e, format);
 }
 
 std::optional<BeamQualityView> MainWindowModel::ImportSpectrum(std::string_view text, std::string_view name)

@@ -110,9 +110,10 @@ public:
     void DialogCancel();                        // Form9's Command2
     void DialogClosed();                        // closed by the window system
 
-    // Ctrl+C and the results' menu: the five results as shown, for a spreadsheet, onto the
-    // clipboard; nothing while they are blank.
-    void CopyResults();
+    // Ctrl+C and the results' menu, with the text the user selected in a result box (empty for
+    // none): that text onto the clipboard, else the five results as shown, for a spreadsheet;
+    // while they are blank, a warning (NothingToCopy) and the clipboard as it was.
+    void CopyResults(std::string_view selection = {});
 
     // The chart menu. Each works on the spectrum on the chart, the one of the OK in force, and
     // gives nothing while the menu is disabled (before the first accepted OK and after a reset).
@@ -152,6 +153,11 @@ private:
     bool chartMenuEnabled_ = false;
     std::optional<OkRecord> lastOk_;
     OkInputs measured_;  // the entry the dialog last accepted and its unit, while it is in force
+    // ExposureAt1m is the output table's, from the last OK on it, and no entry was accepted since.
+    bool tableValueInForce_ = false;
+    // What Module1 computed the OK in force from, for computing it again: as lastOk_'s inputs,
+    // but with the source Module1 used where the record names the table its value came from.
+    OkInputs lastOkComputedFrom_;
     std::string dataFilesText_;
     DataFilesInUse dataFiles_;
     // What the beam quality of the OK in force is computed with: the data files as they were

@@ -161,7 +161,14 @@ void Form2::BuildControls()
     Label23 = w.Get<QLabel>("Label23");
     Command2->setToolTip(FromUtf8(StaticToolTipOf("Command2")));
 
-    // Copies all five results; Ctrl+C anywhere in the window, and each result box's menu.
+    // The results can be selected with the mouse and, once clicked into, with the keyboard; the
+    // boxes stay out of the Tab order, which is the form's.
+    for (QLabel* box : ResultBoxes) {
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        box->setFocusPolicy(Qt::ClickFocus);
+    }
+    // Copies a result box's selection or all five results; Ctrl+C anywhere in the window but in a
+    // text box, and each result box's menu.
     CopyResultsAction = new QAction(CaptionOf("CopyResults"), this);
     CopyResultsAction->setShortcut(QKeySequence::Copy);
     CopyResultsAction->setShortcutContext(Qt::WindowShortcut);
@@ -304,12 +311,14 @@ bool Form2::Load(const FoundDataFiles& found)
 
 void Form2::CopyResults()
 {
-    // A text box's own selection is what Ctrl+C copies there.
-    if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget()); edit && edit->hasSelectedText()) {
-        edit->copy();
-        return;
-    }
-    model_.CopyResults();
+    // The selection of the result box that has the focus, the one selected in or right-clicked.
+    // In a text box Ctrl+C is the box's own (it takes the key before the window does), and its
+    // selection is not what a result's menu copies.
+    QString selection;
+    for (QLabel* box : {Label20, Label19, Label21, Label17, Label18})
+        if (box == QApplication::focusWidget())
+            selection = box->selectedText();
+    model_.CopyResults(selection.toStdString());
 }
 
 void Form2::SetWarningFunction(std::function<void(const QString&)> warning)
@@ -363,7 +372,7 @@ Form9& Form2::Dialog9()
 {
     // Made on its first opening; afterwards only hidden and shown again.
     if (!form9_)
-        form9_ = std::make_unique<Form9>(model_);
+        form9_ = std::make_unique<Form9>(model_, this);
     return *form9_;
 }
 
@@ -462,8 +471,12 @@ void Form2::ShowDialog(Dialog)
 
 void Form2::HideDialog(Dialog)
 {
-    if (form9_)
+    // The dialog hides on its own OK, Cancel or Escape, so it held the keys: they come back to
+    // this window, as to the owner of any dialog of the system.
+    if (form9_ && form9_->isVisible()) {
         form9_->hide();
+        activateWindow();
+    }
 }
 
 void Form2::CopyText(std::string_view text) { QGuiApplication::clipboard()->setText(FromUtf8(text)); }

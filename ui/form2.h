@@ -147,8 +147,9 @@ public:
     QAction* EntranceDoseAction;
     // Draws a spectrum file over the chart and shows its beam quality; always enabled.
     QAction* ImportSpectrumAction;
-    // Copies the five results as shown, with captions and units, for a spreadsheet: Ctrl+C
-    // anywhere in the window while no text box has a selection, and each result's menu.
+    // Ctrl+C anywhere in the window but in a text box (which copies its own selection there),
+    // and each result's menu: the text selected in a result box, else the five results as
+    // shown, with captions and units, for a spreadsheet; a warning while they are blank.
     QAction* CopyResultsAction;
 
 protected:
@@ -172,6 +173,7 @@ private:
     std::unique_ptr<FormWidgets> widgets_;
     Module1 module1_;
     MainWindowModel model_;
+    // A window of this one's (its owner), deleted here before the base class deletes the others.
     std::unique_ptr<Form9> form9_;
     std::function<void(const QString&)> warning_;
     std::function<void(const QString&)> startupError_;

@@ -18,8 +18,8 @@
 
 namespace tavolin {
 
-Form9::Form9(MainWindowModel& model)
-    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+Form9::Form9(MainWindowModel& model, QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::MSWindowsFixedSizeDialogHint),
       model_(model)
 {
@@ -75,6 +75,8 @@ void Form9::closeEvent(QCloseEvent* event)
     // because it leaves the event loop without closing any window.
     model_.DialogClosed();
     event->accept();
+    if (QWidget* owner = parentWidget())
+        owner->activateWindow();
 }
 
 }  // namespace tavolin

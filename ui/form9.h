@@ -16,14 +16,15 @@ class MainWindowModel;
 class PushButton;
 class RoundedRectangle;
 
-// The measured exposure dialog: a modeless tool window without owner in which the user
-// types the exposure measured at 1 m from the focus, as exposure in C/kg or R or as air
-// kerma in Gy. A view: its clicks, its OK with the entry, Cancel and its closing go to the
-// window model (MeasuredDialogModel through MainWindowModel), and the main window draws on it
-// what the model says. The main window makes it on its first opening.
+// The measured exposure dialog: a modeless tool window owned by the main window (`owner`), so
+// that it stays above it while open and keeps out of the taskbar, in which the user types the
+// exposure measured at 1 m from the focus, as exposure in C/kg or R or as air kerma in Gy. A
+// view: its clicks, its OK with the entry, Cancel and its closing go to the window model
+// (MeasuredDialogModel through MainWindowModel), and the main window draws on it what the model
+// says. The main window makes it on its first opening.
 class Form9 : public QWidget {
 public:
-    explicit Form9(MainWindowModel& model);
+    Form9(MainWindowModel& model, QWidget* owner);
     ~Form9() override;
 
     QLabel* Label1;

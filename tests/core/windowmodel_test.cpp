@@ -2,12 +2,14 @@
 // main window's model tells its window for the actions whose outcome a user sees at once.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "mainwindowmodel.h"
 #include "measureddialogmodel.h"
 #include "module1.h"
+#include "resultformat.h"
 #include "shippeddata.h"
 #include "spectrumexport.h"
 #include "textwindow.h"
@@ -145,6 +147,74 @@ TEST(MainWindowModel, MeasuredEntryIsInForceUntilAnOkOnTheOutputTable)
               "現在の 1 m 照射線量: 2.69E-06 C/kg（最後の OK で平均的出力データから算出）");
 }
 
+// The record of an OK names the source its exposure at 1 m came from. With the measured source
+// selected but no entry accepted since an OK on the table (the dialog left open), the value used
+// is that table's: the record, the spectrum CSV and the export name the table, and the export
+// still holds the numbers the window shows, also when the boxes changed since.
+TEST(MainWindowModel, TheRecordNamesTheSourceTheExposureCameFrom)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Loaded&)> steps;  // before the last OK
+        int source;
+        const char* entry;
+    };
+    const Case cases[] = {
+        {"table OK, then the dialog left open",
+         [](Loaded& l) {
+             l.model.ClickOk();
+             l.model.ClickMeasured();
+         },
+         2, ""},
+        {"the same with other boxes than the table OK's",
+         [](Loaded& l) {
+             l.model.ClickOk();
+             l.model.ClickMeasured();
+             l.window.SetText(TextBox::Text1, "80");
+         },
+         2, ""},
+        {"an entry accepted, 平均 clicked without an OK, the dialog opened again",
+         [](Loaded& l) {
+             l.model.ClickOk();
+             l.model.ClickMeasured();
+             l.model.DialogUnit(MeasuredUnit::Roentgen);
+             l.model.DialogOk("2");
+             l.model.ClickOutputData();
+             l.model.ClickMeasured();
+         },
+         1, "2 R"},
+        {"the dialog left open before any value", [](Loaded& l) { l.model.ClickMeasured(); }, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Loaded l;
+        c.steps(l);
+        const double used = l.module1.ExposureAt1m;
+        l.model.ClickOk();
+        ASSERT_TRUE(l.model.LastOk());
+        const OkInputs& from = l.model.LastOk()->from;
+        EXPECT_EQ(from.exposureSource, c.source);
+        EXPECT_EQ(from.MeasuredText(), c.entry);
+        EXPECT_EQ(from.exposureAt1m, used);
+        const std::string named = c.source == 2 ? "= 2 平均的出力データを利用\n"
+                                                : std::string("= 1 実測値を直接入力") +
+                                                      (*c.entry ? std::string(" (") + c.entry + ")" : "") + "\n";
+        const auto csv = l.model.SpectrumCsvFile();
+        ASSERT_TRUE(csv);
+        EXPECT_NE(csv->find(named), std::string::npos) << *csv;
+        const auto exported = l.model.SpectrumExportFile("egsnrc");
+        ASSERT_TRUE(exported);
+        EXPECT_NE(exported->find(c.source == 2 ? "exposure source = 2 (typical tube output table)"
+                                               : "exposure source = 1 (measured value"),
+                  std::string::npos)
+            << *exported;
+        EXPECT_NE(exported->find("exposure at 1 m = " + FormatShortest(used) + " C/kg"), std::string::npos)
+            << *exported;
+        EXPECT_NE(exported->find("exposure = " + FormatShortest(l.module1.Exposure) + " C/kg"), std::string::npos)
+            << *exported;
+    }
+}
+
 TEST(MainWindowModel, RefusedEntryCancelAndCloseReturnToTheOutputTable)
 {
     for (int way = 0; way < 3; ++way) {
@@ -168,9 +238,12 @@ TEST(MainWindowModel, RefusedEntryCancelAndCloseReturnToTheOutputTable)
 
 TEST(MainWindowModel, CopyAndMenusFollowTheOkInForce)
 {
+    const std::string nothing = "コピーする計算結果がありません。先に OK で計算してください。";
     Loaded l;
+    // Nothing to copy is said, and the clipboard keeps what it held.
     l.model.CopyResults();
     EXPECT_TRUE(l.window.copied.empty());
+    EXPECT_EQ(l.window.warnings, std::vector<std::string>{nothing});
     EXPECT_FALSE(l.model.SpectrumCsvFile());
     l.model.ClickOk();
     l.model.CopyResults();
@@ -178,6 +251,10 @@ TEST(MainWindowModel, CopyAndMenusFollowTheOkInForce)
     EXPECT_EQ(l.window.copied[0],
               "照射線量 [C/kg]\t空気カーマ [Gy]\t水吸収線量 [Gy]\tフルエンス [cm^-2]\tエネルギーフルエンス [J/cm^2]\n"
               "2.69E-06\t9.13E-05\t9.38E-05\t1.86E+08\t1.43E-06\n");
+    // What the user selected in a result box is what is copied.
+    l.model.CopyResults("9.13E");
+    ASSERT_EQ(l.window.copied.size(), 2u);
+    EXPECT_EQ(l.window.copied[1], "9.13E");
     const auto csv = l.model.SpectrumCsvFile();
     ASSERT_TRUE(csv);
     EXPECT_NE(csv->find("# kv (Ｘ線管電圧) = 100 kV\n"), std::string::npos);
@@ -186,13 +263,16 @@ TEST(MainWindowModel, CopyAndMenusFollowTheOkInForce)
     // A refused OK blanks the labels: nothing to copy, while the chart keeps the last spectrum.
     l.window.SetText(TextBox::Text5, "0");
     l.model.ClickOk();
+    ASSERT_EQ(l.window.warnings.size(), 2u);  // the refusal's
     l.model.CopyResults();
-    EXPECT_EQ(l.window.copied.size(), 1u);
+    EXPECT_EQ(l.window.copied.size(), 2u);
+    ASSERT_EQ(l.window.warnings.size(), 3u);
+    EXPECT_EQ(l.window.warnings[2], nothing);
     EXPECT_TRUE(l.model.SpectrumCsvFile());
     l.model.ClickReset();
     EXPECT_FALSE(l.model.SpectrumCsvFile());
     EXPECT_FALSE(l.model.BeamQualityOfChart());
-    EXPECT_TRUE(l.window.warnings.size() == 1);  // the refusal's, not one of the menu's
+    EXPECT_EQ(l.window.warnings.size(), 3u);  // none of the menu's
 }
 
 }  // namespace

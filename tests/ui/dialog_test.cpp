@@ -32,7 +32,7 @@ Form9* OpenDialog(Form2& f)
 {
     Click(f.Option4);
     Form9* d = f.MeasuredExposureDialog();
-    if (d && !QTest::qWaitForWindowActive(d))
+    if (d && !WaitForActiveDialog(d))
         return nullptr;
     return d;
 }
@@ -58,7 +58,8 @@ private Q_SLOTS:
         QCOMPARE(f.Model().ExposureSource, 1);
         QVERIFY(d->isVisible());
         QCOMPARE(d->windowTitle(), QStringLiteral("  実測照射線量入力"));
-        QVERIFY(d->parentWidget() == nullptr);
+        // Owned by the main window: it stays above it while open.
+        QVERIFY(d->parentWidget() == &f);
         QCOMPARE(d->windowType(), Qt::Tool);
         QVERIFY(!(d->windowFlags() & Qt::WindowSystemMenuHint));
         QVERIFY(!(d->windowFlags() & Qt::WindowCloseButtonHint));

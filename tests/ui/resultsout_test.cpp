@@ -5,12 +5,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "beamqualitydialog.h"
 #include "form2.h"
@@ -29,36 +32,84 @@ class ResultsOutTest : public QObject {
 private Q_SLOTS:
     void initTestCase() { PrepareApplication(); }
 
-    void ctrlCCopiesTheResultsUnlessATextBoxHasASelection()
+    // Ctrl+C and the result boxes' menu: the text selected in a result box, else the five
+    // results; in a text box Ctrl+C is the box's own; nothing to copy is said.
+    void copyTakesTheResultBoxSelectionElseTheResults()
     {
         LoadedForm lf;
         Form2& f = *lf.form;
         f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
-        QApplication::clipboard()->clear();
-        // Nothing to copy before the first OK.
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        const QString older = QStringLiteral("older results");
+        const QString nothing = QStringLiteral("コピーする計算結果がありません。先に OK で計算してください。");
+        QApplication::clipboard()->setText(older);
+        // Nothing to copy before the first OK: said, and the clipboard keeps what it held.
         f.Picture3->setFocus();
         QTest::keyClick(&f, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(QApplication::clipboard()->text(), QString());
+        QCOMPARE(QApplication::clipboard()->text(), older);
+        QCOMPARE(lf.warnings, QStringList{nothing});
 
         Click(f.Command5);
-        QTest::keyClick(&f, Qt::Key_C, Qt::ControlModifier);
-        const QString expected = QStringLiteral(
+        const QString table = QStringLiteral(
             "照射線量 [C/kg]\t空気カーマ [Gy]\t水吸収線量 [Gy]\tフルエンス [cm^-2]\tエネルギーフルエンス [J/cm^2]\n") +
             QStringList{f.Label20->text(), f.Label19->text(), f.Label21->text(), f.Label17->text(),
                         f.Label18->text()}.join(u'\t') + u'\n';
-        QCOMPARE(QApplication::clipboard()->text(), expected);
         // The shipped table at the defaults: 2.689e-6 C/kg per mAs, no filter correction.
-        QVERIFY(expected.contains(QStringLiteral("\n2.69E-06\t9.13E-05\t")));
+        QVERIFY(table.contains(QStringLiteral("\n2.69E-06\t9.13E-05\t")));
+        QTest::keyClick(&f, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), table);
 
-        // The same entry in a result box's own menu.
-        QVERIFY(f.Label17->actions().contains(f.CopyResultsAction));
-        QVERIFY(f.Label17->textInteractionFlags() & Qt::TextSelectableByMouse);
+        // Part of a result selected with the keyboard after a click into the box: Ctrl+C copies
+        // that part. The boxes look as before: no Tab stop, the same frame and text.
+        QCOMPARE(f.Label19->text(), QStringLiteral("9.13E-05"));
+        QVERIFY(f.Label19->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QVERIFY(f.Label19->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+        QCOMPARE(f.Label19->focusPolicy(), Qt::ClickFocus);
+        QTest::mouseClick(f.Label19, Qt::LeftButton, Qt::NoModifier, f.Label19->rect().center());
+        QCOMPARE(QApplication::focusWidget(), f.Label19);
+        QTest::keyClick(f.Label19, Qt::Key_Home);
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(f.Label19, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(f.Label19->selectedText(), QStringLiteral("9.13"));
+        QTest::keyClick(f.Label19, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("9.13"));
 
+        // The result box's menu: its selection; with the cursor in a text box that has a
+        // selection of its own (which a click into a result box would end), the results, never
+        // the text box's selection.
+        const auto chooseCopy = [&](QLabel* box) {
+            bool chosen = false;
+            QObject guard;
+            QTimer::singleShot(0, &guard, [&] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu || !menu->actions().contains(f.CopyResultsAction))
+                    return;
+                chosen = true;
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(f.CopyResultsAction).center());
+            });
+            const QPoint at = box->rect().center();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
+            QApplication::sendEvent(box, &event);
+            return chosen;
+        };
+        QApplication::clipboard()->setText(older);
+        QVERIFY(chooseCopy(f.Label19));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("9.13"));
+        // The offscreen platform activates a menu's own window and leaves none active after it.
+        f.activateWindow();
+        QVERIFY(WaitForActiveDialog(&f));
+        f.Text6->setFocus();
+        f.Text6->selectAll();
+        QVERIFY(f.Text6->hasSelectedText());
+        QVERIFY(chooseCopy(f.Label17));
+        QCOMPARE(QApplication::clipboard()->text(), table);
+
+        // Ctrl+C in a text box copies its own selection.
         f.Text6->setFocus();
         f.Text6->selectAll();
         QTest::keyClick(f.Text6, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1"));
+        QCOMPARE(lf.warnings, QStringList{nothing});
     }
 
     void savedCsvRecordsTheOkThatProducedIt()
@@ -95,7 +146,7 @@ private Q_SLOTS:
     }
 
     // An OK on the output table replaces the measured value: a later OK on the measured source
-    // uses the table's value, and its record names no dialog entry.
+    // uses the table's value, and its record names the table, with no dialog entry.
     void recordNamesOnlyTheEntryInForce()
     {
         LoadedForm lf;
@@ -116,7 +167,7 @@ private Q_SLOTS:
 
         Click(f.Option4);
         Form9* d = f.MeasuredExposureDialog();
-        QVERIFY(d && QTest::qWaitForWindowActive(d));
+        QVERIFY(d && WaitForActiveDialog(d));
         Click(d->Option2);
         QTest::keyClicks(d->Text1, QStringLiteral("2"));
         Click(d->Command1);
@@ -129,7 +180,7 @@ private Q_SLOTS:
         QVERIFY(d->isVisible());
         Click(f.Command5);
         const QString head = savedHead();
-        QVERIFY2(head.contains(QStringLiteral("= 1 実測値を直接入力\n")), qPrintable(head));
+        QVERIFY2(head.contains(QStringLiteral("= 2 平均的出力データを利用\n")), qPrintable(head));
         QVERIFY2(head.contains(QStringLiteral("# exposure_at_1m = 2.689e-06 C/kg\n")), qPrintable(head));
     }
 

@@ -1,6 +1,7 @@
 // On X11 the taskbar lists the main window but not the measured exposure dialog: the
 // dialog's mapped window carries the EWMH state _NET_WM_STATE_SKIP_TASKBAR, at every
-// opening. Runs on a virtual X display without a window manager.
+// opening, and WM_TRANSIENT_FOR names the main window, which makes window managers keep it
+// above its owner. Runs on a virtual X display without a window manager.
 
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +59,19 @@ bool SkipsTaskbar(QWidget* w)
     return found;
 }
 
+// The window WM_TRANSIENT_FOR names, or none.
+xcb_window_t TransientFor(QWidget* w)
+{
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        Connection(), xcb_get_property(Connection(), 0, WindowId(w), XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1),
+        nullptr);
+    xcb_window_t owner = XCB_WINDOW_NONE;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 4)
+        owner = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return owner;
+}
+
 }  // namespace
 
 class TaskbarTest : public QObject {
@@ -83,6 +97,8 @@ private Q_SLOTS:
         Form9* d = f.MeasuredExposureDialog();
         QVERIFY(d && QTest::qWaitForWindowExposed(d));
         QVERIFY(SkipsTaskbar(d));
+        QCOMPARE(TransientFor(d), WindowId(&f));
+        QCOMPARE(TransientFor(&f), static_cast<xcb_window_t>(XCB_WINDOW_NONE));
 
         // Hidden, the window is withdrawn, and window managers then delete its state, as
         // done here by hand; the next opening sets it again.

@@ -36,6 +36,11 @@ void Click(QAbstractButton* button)
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, at);
 }
 
+bool WaitForActiveDialog(QWidget* dialog)
+{
+    return QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; });
+}
+
 namespace {
 
 bool IsRed(QRgb pixel) { return qRed(pixel) == 255 && qGreen(pixel) == 0 && qBlue(pixel) == 0; }

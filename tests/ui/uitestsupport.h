@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class QAbstractButton;
+class QWidget;
 
 namespace tavolin {
 class Form2;
@@ -32,6 +33,11 @@ struct LoadedForm {
 
 // Clicks a push button in its middle, or an option button on its indicator, with the mouse.
 void Click(QAbstractButton* button);
+
+// Waits until `dialog` is the active window, the one that takes the keys. Not
+// QTest::qWaitForWindowActive: a window owned by another counts as active as soon as its owner
+// is, before the window system has activated it.
+bool WaitForActiveDialog(QWidget* dialog);
 
 // Chart pixels of the spectrum colour (palette 12, pure red).
 int CountRed(const QImage& image);

@@ -323,12 +323,12 @@ async function testDialog(page) {
     checks.equal('results after Cancel', await labels(page), expectedLabels(calc({})));
     const tipOfOutput = exposureTip(resultText(calc({}).exposure_at_1m), '最後の OK で平均的出力データから算出');
     checks.equal('exposure tip after an OK of the output table', await optionTip(page, 'Option4'), tipOfOutput);
-    // The table's value is the one in force now: an OK on the measured source records no entry.
+    // The table's value is the one in force now: an OK on the measured source records the table.
     await page.click('#Option4');
     await pressOk(page);
     const [tableCsv] = await Promise.all([page.waitForEvent('download'), page.click('#SaveCsv')]);
-    checks.equal('spectrum CSV after a table OK names no measured entry', fs.readFileSync(await tableCsv.path(), 'utf8').split('\n')
-        .filter((l) => l.startsWith('# exposure_source')), ['# exposure_source (焦点から1mの距離の照射線量) = 1 実測値を直接入力']);
+    checks.equal('spectrum CSV after a table OK names the table', fs.readFileSync(await tableCsv.path(), 'utf8').split('\n')
+        .filter((l) => l.startsWith('# exposure_source')), ['# exposure_source (焦点から1mの距離の照射線量) = 2 平均的出力データを利用']);
     await page.click('#Form9-Command2');
 
     // An entry that is not a positive number: the output table again, without a message.
