@@ -164,6 +164,8 @@ std::string ExamTableModel::Summary() const
 
 std::string ExamTableModel::Csv() const { return ExamTableCsv(results_); }
 
+std::string ExamTableModel::CsvFile() const { return std::string(kUtf8ByteOrderMark) + Csv(); }
+
 std::string ExamTableModel::SuggestedCsvName() const
 {
     return Stem(examName_) + "-" + Caption("EntranceDose") + ".csv";

@@ -32,6 +32,9 @@ struct ExamTableViewRow {
     std::string note;
 };
 
+// What a saved CSV starts with, so that a spreadsheet reads it as UTF-8.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // The background of a row above its DRL, as the printable report marks it (0xRRGGBB).
 inline constexpr std::uint32_t kAboveDrlBackground = 0xfde2e2;
 
@@ -65,6 +68,9 @@ public:
 
     // The table as tavolin-calc --exams writes it.
     std::string Csv() const;
+    // The file saved: that, in UTF-8 with a byte-order mark, as the page saves it; without the
+    // mark a spreadsheet on Japanese Windows reads the text in the local code page.
+    std::string CsvFile() const;
     // A name for the saved CSV: the exam file's, with the figures' suffix.
     std::string SuggestedCsvName() const;
     std::string SuggestedReportName() const;

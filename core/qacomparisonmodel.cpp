@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "csv.h"
+#include "examtablemodel.h"
 #include "layouttable.h"
 #include "resultformat.h"
 
@@ -110,6 +111,8 @@ std::string NothingToCompareText(std::string_view key)
 }
 
 }  // namespace
+
+std::string QaTableView::CsvFile() const { return std::string(kUtf8ByteOrderMark) + csv; }
 
 QaEntries DefaultQaEntries()
 {

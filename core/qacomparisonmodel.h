@@ -41,11 +41,14 @@ using QaEntries = std::array<std::string, kQaEntryFields.size()>;
 // The entries as a dialog first shows them.
 QaEntries DefaultQaEntries();
 
-// A table as the dialog shows it and saves it: column headings, rows of cells, and the CSV.
+// A table as the dialog shows it and saves it: column headings, rows of cells, and the CSV
+// (as tavolin-calc writes it) and the file saved (the CSV after a UTF-8 byte-order mark, as
+// the exam table's).
 struct QaTableView {
     std::vector<std::string> columns;
     std::vector<std::vector<std::string>> rows;
     std::string csv;
+    std::string CsvFile() const;
 };
 
 // The comparison: model HVL1 against each measured one (Δ %) and the measured output against the

@@ -142,7 +142,7 @@ void ExamTableDialog::SaveCsv()
         return;
     const QString path = SaveFileName(CaptionOf("ExamTable.SaveCsv"), FromView(model_.SuggestedCsvName()), CsvFileFilter());
     if (!path.isEmpty())
-        SavePickedFile(path, model_.Csv(), Warning);
+        SavePickedFile(path, model_.CsvFile(), Warning);
 }
 
 std::string ExamTableDialog::Report() const

@@ -61,6 +61,7 @@ QaComparisonDialog::QaComparisonDialog(QWidget* parent, const DataFileSet& table
         const QaEntryField& f = kQaEntryFields[k];
         auto* edit = new QLineEdit(FromView(defaults[k]), this);
         edit->setObjectName(QStringLiteral("Entry_") + FromView(f.key));
+        connect(edit, &QLineEdit::returnPressed, this, [this] { Compare(); });
         inputs->addWidget(new QLabel(FromView(f.ja), this), row, 0);
         inputs->addWidget(edit, row, 1);
         inputs->addWidget(new QLabel(FromView(f.unit), this), row, 2);
@@ -167,7 +168,7 @@ void QaComparisonDialog::Compare()
     comparisonCsv_.reset();
     if (view.table) {
         FillTable(ComparisonTable, view.table->columns, view.table->rows, 1);
-        comparisonCsv_ = view.table->csv;
+        comparisonCsv_ = view.table->CsvFile();
     } else {
         FillTable(ComparisonTable, {}, {}, 0);
     }
@@ -181,7 +182,7 @@ void QaComparisonDialog::Fit()
     fitCsv_.reset();
     if (view.table) {
         FillTable(FitTable, view.table->columns, view.table->rows, 0);
-        fitCsv_ = view.table->csv;
+        fitCsv_ = view.table->CsvFile();
     } else {
         FillTable(FitTable, {}, {}, 0);
     }

@@ -76,11 +76,14 @@ void CaptionsSet(QDialog* d)
         QVERIFY2(!b->text().isEmpty() && b->text() != QStringLiteral("…"), qPrintable(b->objectName()));
 }
 
-// The CSV's records as fields, without quotes (the fixture's fields hold none).
+// A saved CSV's records as fields, without quotes (the fixture's fields hold none); the file
+// starts with a UTF-8 byte-order mark, for spreadsheets.
 QList<QStringList> CsvRows(const QByteArray& bytes)
 {
     QList<QStringList> rows;
-    for (const QString& line : QString::fromUtf8(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        return rows;
+    for (const QString& line : QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
         rows << line.split(u',');
     return rows;
 }
@@ -277,6 +280,11 @@ private Q_SLOTS:
         Click(d->FitButton);
         QVERIFY2(d->FitSummary->text().contains(QStringLiteral("3.30 mmAl")), qPrintable(d->FitSummary->text()));
         QCOMPARE(d->FitTable->rowCount(), 1);
+        const QString fitCsv = dir.filePath(QStringLiteral("fit.csv"));
+        d->SaveFileName = [&](const QString&, const QString&, const QString&) { return fitCsv; };
+        Click(d->SaveFitCsvButton);
+        const QList<QStringList> fitRows = CsvRows(Read(fitCsv));
+        QCOMPARE(fitRows.value(0), (QStringList{QStringLiteral("total_al_mm"), QStringLiteral("3.3")}));
 
         // The room's output table, written where the user says, loads as an output table.
         entry("room")->setText(QStringLiteral("Room 3"));
