@@ -2,17 +2,18 @@
 
 #include "fieldreader.h"
 #include "jsontext.h"
+#include "messages.h"
 
 namespace tavolin {
 
 std::string CsvUnclosedQuoteText(int line)
 {
-    return std::to_string(line) + " 行目: 引用符 \" が閉じていません";
+    return Message(MessageCode::CsvUnclosedQuote, {Arg("line", std::to_string(line))}).Japanese();
 }
 
 std::string CsvTextAfterQuoteText(int line)
 {
-    return std::to_string(line) + " 行目: 閉じた引用符の後に文字があります";
+    return Message(MessageCode::CsvTextAfterQuote, {Arg("line", std::to_string(line))}).Japanese();
 }
 
 std::optional<std::string> ParseCsv(std::string_view text, std::vector<CsvRecord>& records)
