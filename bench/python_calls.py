@@ -28,7 +28,6 @@ import time
 import tavolin
 
 CASES = [("constant potential 100 kV", dict()), ("single-phase 150 kV", dict(kv=150, rectifier="single-phase"))]
-ARGUMENTS = ("kv", "angle", "inherent", "al", "cu", "mas", "rectifier", "measured", "unit")
 DEFAULTS = dict(kv=100, angle=12, inherent=2.5, al=0, cu=0, mas=1, rectifier="constant", measured=None, unit="C/kg")
 
 BATCH = """
@@ -92,7 +91,7 @@ def main():
     args = parser.parse_args()
     calc = tavolin.Calculator()
     for name, case in CASES:
-        values = [{**DEFAULTS, **case}[a] for a in ARGUMENTS]
+        values = {**DEFAULTS, **case}
 
         def calls(n):
             for _ in range(n):
@@ -102,10 +101,10 @@ def main():
             for _ in range(n):
                 calc.compute(**case).hvl1_mm_al
 
-        alone, call, ratio = paired(lambda n: calc._core.time_calculation(*values, n, False), calls, args.calls,
+        alone, call, ratio = paired(lambda n: calc._core.time_calculation(n, False, **values), calls, args.calls,
                                     args.repeat)
         alone_quality, call_quality, ratio_quality = paired(
-            lambda n: calc._core.time_calculation(*values, n, True), calls_with_quality, args.calls, args.repeat)
+            lambda n: calc._core.time_calculation(n, True, **values), calls_with_quality, args.calls, args.repeat)
         print(f"{name}: calculation {1e6 * alone:7.1f} us, compute() {1e6 * call:7.1f} us "
               f"({ratio:4.2f}x); with the beam quality {1e6 * alone_quality:7.1f} us, "
               f"compute().hvl1_mm_al {1e6 * call_quality:7.1f} us ({ratio_quality:4.2f}x)")

@@ -58,30 +58,34 @@ py::list MessageTuples(const std::vector<Message>& messages)
     throw py::error_already_set();
 }
 
+// tavolin.Refused for a refused OK, or for an OK whose entrance-dose inputs give no dose.
 [[noreturn]] void RaiseRefused(const OkOutcome& ok)
 {
-    const Message& m = ok.refusal->message;
+    const Message& m = ok.refusal ? ok.refusal->message : *ok.entrance->refusal;
     py::object error = py::reinterpret_borrow<py::object>(Classes().refused)(m.English());
     error.attr("code") = std::string(m.Key());
     error.attr("message") = m.English();
     error.attr("message_ja") = m.Japanese();
     error.attr("reason") = std::string(m.Key());
-    error.attr("warnings") = py::cast(JapaneseTexts(ok.warnings));
-    error.attr("messages") = MessageTuples(ok.warnings);
+    std::vector<Message> warnings = ok.warnings;
+    if (!ok.refusal)
+        warnings.push_back(m);  // the refusal's message last, as for a refused OK
+    error.attr("warnings") = py::cast(JapaneseTexts(warnings));
+    error.attr("messages") = MessageTuples(warnings);
     PyErr_SetObject(Classes().refused.ptr(), error.ptr());
     throw py::error_already_set();
 }
 
-// The arguments in one list: the six boxes, rectifier, unit, measured.
-constexpr std::size_t kRectifierArgument = kTextBoxCount;
-constexpr std::size_t kUnitArgument = kTextBoxCount + 1;
-constexpr std::size_t kMeasuredArgument = kTextBoxCount + 2;
-constexpr std::size_t kArgumentCount = kTextBoxCount + 3;
+// The arguments in one list: the inputs, rectifier, unit, measured.
+constexpr std::size_t kRectifierArgument = kInputCount;
+constexpr std::size_t kUnitArgument = kInputCount + 1;
+constexpr std::size_t kMeasuredArgument = kInputCount + 2;
+constexpr std::size_t kArgumentCount = kInputCount + 3;
 
 std::array<py::object, kArgumentCount> ArgumentList(const CalculatorArguments& a)
 {
     std::array<py::object, kArgumentCount> list;
-    for (std::size_t k = 0; k < kTextBoxCount; ++k)
+    for (std::size_t k = 0; k < kInputCount; ++k)
         list[k] = a.boxes[k];
     list[kRectifierArgument] = a.rectifier;
     list[kUnitArgument] = a.unit;
@@ -92,9 +96,11 @@ std::array<py::object, kArgumentCount> ArgumentList(const CalculatorArguments& a
 // Reads argument `a` of a row into `in`; raises as Compute would.
 void ReadArgument(std::size_t a, py::handle value, OkInputs& in)
 {
-    if (a < kTextBoxCount)
-        in.texts[Index(kInputFields[a].box)] = BoxText(value, kInputFields[a].key);
-    else if (a == kRectifierArgument)
+    if (a < kInputCount) {
+        // An optional input is not given by None or NaN, as a missing measured value.
+        const InputField& f = kInputFields[a];
+        in.texts[Index(f.box)] = f.optional && IsMissing(value) ? std::string() : BoxText(value, f.key);
+    } else if (a == kRectifierArgument)
         in.rectifierType = Rectifier(value);
     else if (a == kUnitArgument)
         in.unit = Unit(value);
@@ -144,7 +150,7 @@ py::array_t<double> ReadOnlySpectrum(const Grid& grid)
 // The names of the arguments in the order of ArgumentList.
 std::string ArgumentName(std::size_t a)
 {
-    if (a < kTextBoxCount)
+    if (a < kInputCount)
         return std::string(kInputFields[a].key);
     return a == kRectifierArgument ? "rectifier" : a == kUnitArgument ? "unit" : "measured";
 }
@@ -223,6 +229,36 @@ Calculator::Calculator(const std::optional<std::filesystem::path>& dataDir,
     }
 }
 
+CalculatorArguments KeywordArguments(const py::kwargs& kwargs, const char* function)
+{
+    CalculatorArguments a;
+    for (std::size_t k = 0; k < kInputCount; ++k)
+        a.boxes[k] = kInputFields[k].optional ? py::object(py::none()) : py::object(py::str(std::string(kInputFields[k].defaultText)));
+    a.rectifier = py::str("constant");
+    a.measured = py::none();
+    a.unit = py::str(std::string(MeasuredUnitName(kMeasuredUnits[0].unit)));
+    for (const auto& [name, value] : kwargs) {
+        const std::string key = py::str(name);
+        py::object* slot = key == "rectifier" ? &a.rectifier : key == "measured" ? &a.measured : key == "unit" ? &a.unit : nullptr;
+        for (std::size_t k = 0; k < kInputCount && !slot; ++k)
+            if (key == kInputFields[k].key)
+                slot = &a.boxes[k];
+        if (!slot)
+            throw py::type_error(std::string(function) + "() got an unexpected keyword argument '" + key + "'");
+        *slot = py::reinterpret_borrow<py::object>(value);
+    }
+    return a;
+}
+
+std::string KeywordSignature()
+{
+    std::string s;
+    for (const InputField& f : kInputFields)
+        s += std::string(f.key) + "=" + (f.optional ? std::string("None") : std::string(f.defaultText)) + ", ";
+    return s + "rectifier='constant', measured=None, unit='" + std::string(MeasuredUnitName(kMeasuredUnits[0].unit)) +
+           "'";
+}
+
 OkOutcome Calculator::ComputeOutcome(const CalculatorArguments& arguments) const
 {
     OkInputs in;
@@ -235,7 +271,7 @@ OkOutcome Calculator::ComputeOutcome(const CalculatorArguments& arguments) const
         const py::gil_scoped_release release;
         return ComputeOk(in, *tables_);
     }();
-    if (!o.Computed())
+    if (!o.Computed() || (o.entrance && !o.entrance->dose))
         RaiseRefused(o);
     return o;
 }
@@ -252,7 +288,7 @@ py::dict Calculator::Compute(const CalculatorArguments& arguments) const
         const py::gil_scoped_release release;
         return ComputeOk(in, *tables_, nullptr, false);
     }();
-    if (!o.Computed())
+    if (!o.Computed() || (o.entrance && !o.entrance->dose))
         RaiseRefused(o);
 
     py::dict d;
@@ -263,7 +299,10 @@ py::dict Calculator::Compute(const CalculatorArguments& arguments) const
     for (const ResultField& f : kResultFields)
         labels[py::str(std::string(f.key))] = o.labels[Index(f.label)];
     d["spectrum"] = ReadOnlySpectrum(o.spectrum.spectrum);
-    d["messages"] = MessageTuples(o.warnings);
+    std::vector<Message> warnings = o.warnings;
+    if (o.entrance)
+        warnings.insert(warnings.end(), o.entrance->dose->warnings.begin(), o.entrance->dose->warnings.end());
+    d["messages"] = MessageTuples(warnings);
     d["corrected_texts"] = py::dict("kv"_a = o.texts[Index(TextBox::Text1)],
                                     "inherent"_a = o.texts[Index(TextBox::Text2)]);
     py::dict inputs;
@@ -338,8 +377,9 @@ py::dict Calculator::ComputeMany(const CalculatorArguments& arguments, int threa
     std::array<Column, kArgumentCount> columns;
     OkInputs common;
     const auto flat = [&](const py::object& array) { return numpy.attr("broadcast_to")(array, shape).attr("ravel")(); };
-    for (std::size_t a : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4},
-                          std::size_t{5}, kRectifierArgument, kUnitArgument, kMeasuredArgument}) {
+    // The unit before the measured values, which are read in it.
+    static_assert(kUnitArgument < kMeasuredArgument);
+    for (std::size_t a = 0; a < kArgumentCount; ++a) {
         Column& c = columns[a];
         const py::object& array = arrays[a];
         const bool numeric = std::string(py::str(array.attr("dtype").attr("kind"))) != "O";
@@ -353,7 +393,7 @@ py::dict Calculator::ComputeMany(const CalculatorArguments& arguments, int threa
                 continue;
             }
         }
-        const bool numbers = numeric && (a < kTextBoxCount || a == kMeasuredArgument);
+        const bool numbers = numeric && (a < kInputCount || a == kMeasuredArgument);
         if (numbers) {
             c.kind = Column::Kind::Numbers;
             c.values = flat(array);
@@ -363,7 +403,7 @@ py::dict Calculator::ComputeMany(const CalculatorArguments& arguments, int threa
         }
         c.kind = Column::Kind::Values;
         const py::list items = flat(array).attr("tolist")();
-        if (a < kTextBoxCount)
+        if (a < kInputCount)
             c.texts.resize(rows);
         else if (a == kMeasuredArgument)
             c.measured.resize(rows);
@@ -381,7 +421,7 @@ py::dict Calculator::ComputeMany(const CalculatorArguments& arguments, int threa
             const py::object value = items[k];
             try {
                 ReadArgument(a, value, in);
-                if (a < kTextBoxCount)
+                if (a < kInputCount)
                     c.texts[k] = std::move(in.texts[Index(kInputFields[a].box)]);
                 else if (a == kRectifierArgument)
                     c.codes[k] = static_cast<std::int8_t>(in.rectifierType);
@@ -447,7 +487,7 @@ py::dict Calculator::ComputeMany(const CalculatorArguments& arguments, int threa
             if (c.kind == Column::Kind::Values) {
                 if (const auto e = c.errors.find(k); e != c.errors.end())
                     return fail(-1, &e->second);
-                if (a < kTextBoxCount)
+                if (a < kInputCount)
                     in.texts[Index(kInputFields[a].box)] = c.texts[k];
                 else if (a == kRectifierArgument)
                     in.rectifierType = c.codes[k];
@@ -468,6 +508,10 @@ py::dict Calculator::ComputeMany(const CalculatorArguments& arguments, int threa
                 in.measured = FormatShortest(x);
                 continue;
             }
+            if (std::isnan(x) && kInputFields[a].optional) {
+                in.texts[Index(kInputFields[a].box)].clear();
+                continue;
+            }
             if (!std::isfinite(x))
                 return fail(static_cast<int>(a), nullptr);
             in.texts[Index(kInputFields[a].box)] = FormatShortest(x);
@@ -481,17 +525,26 @@ py::dict Calculator::ComputeMany(const CalculatorArguments& arguments, int threa
         const std::string& inherent = o.texts[Index(TextBox::Text2)];
         const bool kvChanged = kv != in.texts[Index(TextBox::Text1)];
         const bool inherentChanged = inherent != in.texts[Index(TextBox::Text2)];
-        if (!o.warnings.empty() || !o.Computed() || kvChanged || inherentChanged) {
+        // The entrance dose's warnings follow the OK's; its refusal leaves the row without values.
+        std::vector<Message> warnings = o.warnings;
+        std::optional<Message> refusal;
+        if (!o.Computed())
+            refusal = o.refusal->message;
+        else if (o.entrance && o.entrance->dose)
+            warnings.insert(warnings.end(), o.entrance->dose->warnings.begin(), o.entrance->dose->warnings.end());
+        else if (o.entrance)
+            refusal = o.entrance->refusal;
+        if (!warnings.empty() || refusal || kvChanged || inherentChanged) {
             note = std::make_unique<RowNote>();
             note->ran = true;
-            note->warnings = o.warnings;
+            note->warnings = warnings;
             if (kvChanged)
                 note->correctedKv = kv;
             if (inherentChanged)
                 note->correctedInherent = inherent;
         }
-        if (!o.Computed()) {
-            note->refusal = o.refusal->message;
+        if (refusal) {
+            note->refusal = refusal;
             return noValues();
         }
         for (std::size_t f = 0; f < kFigureCount; ++f)
@@ -539,7 +592,11 @@ py::dict Calculator::ComputeMany(const CalculatorArguments& arguments, int threa
         return FormatShortest(c.number[k]);
     };
     py::dict inputs;
-    for (std::size_t a = 0; a < kTextBoxCount; ++a) {
+    for (std::size_t a = 0; a < kInputCount; ++a) {
+        // An optional input is among the inputs where it was given.
+        if (kInputFields[a].optional && columns[a].kind == Column::Kind::Single &&
+            common.texts[Index(kInputFields[a].box)].empty())
+            continue;
         const py::str key(std::string(kInputFields[a].key));
         if (columns[a].kind == Column::Kind::Single)
             inputs[key] = numpy.attr("broadcast_to")(

@@ -15,12 +15,23 @@
 
 namespace tavolin {
 
-// The arguments of compute and compute_many, as Python objects: the six boxes in the order of
-// kInputFields, then rectifier, measured and unit.
+// The arguments of compute and compute_many, as Python objects: every input in the order of
+// kInputFields (the main window's boxes, then the entrance dose's, None where not given), then
+// rectifier, measured and unit.
 struct CalculatorArguments {
-    std::array<pybind11::object, kTextBoxCount> boxes;
+    std::array<pybind11::object, kInputCount> boxes;
     pybind11::object rectifier, measured, unit;
 };
+
+// The keyword arguments of compute and compute_many as CalculatorArguments: each a key of
+// kInputFields or rectifier, measured, unit, and a missing one its default (a box's default
+// text, None for an optional input and for measured, "constant", "C/kg"). TypeError for any
+// other keyword, as a Python function raises it, naming `function`.
+CalculatorArguments KeywordArguments(const pybind11::kwargs& kwargs, const char* function);
+
+// The keyword arguments of compute as a Python signature reads them, for the docstrings:
+// "kv=100, angle=12, ..., fsd=None, ..., rectifier='constant', measured=None, unit='C/kg'".
+std::string KeywordSignature();
 
 // A data file in use and the place it was taken from.
 struct DataFileInUse {

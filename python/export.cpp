@@ -103,8 +103,11 @@ void RegisterSpectrumExport(py::module_& m)
             if (!FindSpectrumFormat(format))
                 throw py::value_error("format: expected one of " + SpectrumFormatKeys() + ", got \"" + format + "\"");
             CalculatorArguments a;
-            for (std::size_t k = 0; k < kTextBoxCount; ++k)
-                a.boxes[k] = inputs[py::str(std::string(kInputFields[k].key))];
+            // An optional input the Result does not record was not given.
+            for (std::size_t k = 0; k < kInputCount; ++k) {
+                const py::str key(std::string(kInputFields[k].key));
+                a.boxes[k] = kInputFields[k].optional && !inputs.contains(key) ? py::object(py::none()) : inputs[key];
+            }
             a.rectifier = inputs["rectifier"];
             a.measured = inputs["measured"];
             a.unit = inputs["unit"];

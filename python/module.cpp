@@ -43,19 +43,6 @@ std::filesystem::path ModuleDirectory()
     return ec ? std::filesystem::path() : path.parent_path();
 }
 
-CalculatorArguments Arguments(py::object kv, py::object angle, py::object inherent, py::object al, py::object cu,
-                              py::object mas, py::object rectifier, py::object measured, py::object unit)
-{
-    CalculatorArguments a;
-    const std::array<py::object, kTextBoxCount> byKey{kv, angle, inherent, al, cu, mas};
-    for (std::size_t k = 0; k < kTextBoxCount; ++k)
-        a.boxes[k] = byKey[k];
-    a.rectifier = std::move(rectifier);
-    a.measured = std::move(measured);
-    a.unit = std::move(unit);
-    return a;
-}
-
 // The data directory as given: a str (os.fspath of a path-like object, decoded as the file
 // system does for bytes); a NUL in it is refused, as the operating system would cut it there.
 std::optional<std::filesystem::path> DataDir(const py::object& dataDir)
@@ -159,25 +146,18 @@ PYBIND11_MODULE(_core, m)
                 files.append(py::make_tuple(f.location.name, f.location.path->string(), f.location.sha256, f.place));
             return files;
         })
-        .def("compute",
-             [](const Calculator& c, py::object kv, py::object angle, py::object inherent, py::object al,
-                py::object cu, py::object mas, py::object rectifier, py::object measured, py::object unit) {
-                 return c.Compute(Arguments(kv, angle, inherent, al, cu, mas, rectifier, measured, unit));
-             })
+        .def("compute", [](const Calculator& c, const py::kwargs& kw) { return c.Compute(KeywordArguments(kw, "compute")); })
         .def("time_calculation",
-             [](const Calculator& c, py::object kv, py::object angle, py::object inherent, py::object al,
-                py::object cu, py::object mas, py::object rectifier, py::object measured, py::object unit,
-                long count, bool withBeamQuality) {
-                 return c.TimeCalculation(Arguments(kv, angle, inherent, al, cu, mas, rectifier, measured, unit),
-                                          count, withBeamQuality);
+             [](const Calculator& c, long count, bool withBeamQuality, const py::kwargs& kw) {
+                 return c.TimeCalculation(KeywordArguments(kw, "time_calculation"), count, withBeamQuality);
              })
         .def("compute_many",
-             [](const Calculator& c, py::object kv, py::object angle, py::object inherent, py::object al,
-                py::object cu, py::object mas, py::object rectifier, py::object measured, py::object unit,
-                int threads, bool spectra) {
-                 return c.ComputeMany(Arguments(kv, angle, inherent, al, cu, mas, rectifier, measured, unit), threads,
-                                      spectra);
+             [](const Calculator& c, int threads, bool spectra, const py::kwargs& kw) {
+                 return c.ComputeMany(KeywordArguments(kw, "compute_many"), threads, spectra);
              });
+    // Every input of compute as a Python signature reads it, defaults included, for the Python
+    // half's signatures and docstrings.
+    m.attr("KEYWORD_SIGNATURE") = KeywordSignature();
     RegisterPatientDose(m);
     RegisterSpectrumExport(m);
 }

@@ -177,7 +177,9 @@ void RegisterPatientDose(py::module_& m)
                 py::object fsd, py::object fdd, py::object thickness, double fieldW, double fieldH,
                 py::object fieldAt, py::object hvl1) {
                  CalculatorArguments a;
-                 a.boxes = {kv, angle, inherent, al, cu, mas};
+                 a.boxes.fill(py::none());
+                 const std::array<py::object, kTextBoxCount> boxes{kv, angle, inherent, al, cu, mas};
+                 std::copy(boxes.begin(), boxes.end(), a.boxes.begin());
                  a.rectifier = rectifier;
                  a.measured = measured;
                  a.unit = unit;

@@ -23,6 +23,7 @@ Every value is read as the window reads the text typed into its box: a str as it
 Corrections the window makes (30..150 kV, at least 1 mm Al inherent) come back as warnings.
 """
 
+import inspect as _inspect
 import warnings as _warnings
 
 from . import _core
@@ -43,11 +44,7 @@ backscatter_factor = _core.backscatter_factor
 
 _COMPUTE_DOC = """One press of OK in a freshly started window; gives a Result.
 
-kv        peak tube voltage, kV (held within 30..150 with a warning)
-angle     target angle, degrees
-inherent  inherent filtration, mm Al equivalent (at least 1, with a warning)
-al, cu    added aluminium and copper filters, mm
-mas       tube current-time product, mAs
+{inputs}
 rectifier "constant" (1), "12-pulse" (2) or "single-phase" (3); 1.0, 2.0, 3.0 and numpy
           integers as well (a column of codes as pandas reads it)
 measured  measured value at 1 m in `unit`, used instead of the output table; None or NaN
@@ -60,6 +57,12 @@ number nor a str, and for an unknown keyword; each names the argument. tavolin.R
 inputs give no usable spectrum or result.
 
 The beam quality is computed the first time one of its attributes is read.
+
+The voltage is held within 30..150 kV and the inherent filtration at 1 mm Al or more, each with a
+warning. Given any of the entrance-dose inputs (fsd, or fdd with thickness; field_w and field_h;
+field_at and hvl1 optional; None or NaN: not given), the result also has the entrance dose's
+figures (incident_air_kerma_mgy, backscatter, esak_mgy, muen_ratio, esd_mgy, ...; None without
+them); inputs that give no entrance dose raise tavolin.Refused.
 """
 
 _COMPUTE_MANY_DOC = """Many computations at once; gives Results.
@@ -83,6 +86,32 @@ NaN and `error` holds the message (an empty str for a computed row). A single va
 sequence) that is invalid raises, as in compute(); so does a shape mismatch. For rows without a
 measured value inside a sequence of them, give None or NaN.
 """
+
+
+def _default(text):
+    # A box's default text as the number a caller would write; None for an optional input.
+    if text == "":
+        return None
+    number = float(text)
+    return int(number) if number.is_integer() else number
+
+
+def _signature(**extra):
+    # compute's keywords from the calculation's input table, then rectifier, measured and unit.
+    parameters = [_inspect.Parameter("self", _inspect.Parameter.POSITIONAL_OR_KEYWORD)]
+    defaults = [(key, _default(default)) for key, default, _, _, _, _ in _core.INPUT_FIELDS]
+    defaults += [("rectifier", "constant"), ("measured", None), ("unit", "C/kg")] + list(extra.items())
+    parameters += [_inspect.Parameter(key, _inspect.Parameter.KEYWORD_ONLY, default=value) for key, value in defaults]
+    return _inspect.Signature(parameters)
+
+
+def _inputs_doc():
+    # One line per input of the table, as the docstring lists them.
+    lines = []
+    for key, default, unit, place, _, description in _core.INPUT_FIELDS:
+        shown = "none" if default == "" else default
+        lines.append(f"{key:<10}{description}, {unit} (default {shown})")
+    return "\n".join(lines)
 
 
 def _threads(threads):
@@ -138,10 +167,9 @@ class Calculator:
         "installed data" or "module directory"."""
         return {name: place for name, _, _, place in self._data_files}
 
-    def compute(self, *, kv=100, angle=12, inherent=2.5, al=0, cu=0, mas=1, rectifier="constant", measured=None,
-                unit="C/kg"):
+    def compute(self, **inputs):
         try:
-            values = self._core.compute(kv, angle, inherent, al, cu, mas, rectifier, measured, unit)
+            values = self._core.compute(**inputs)
         except Refused as refusal:
             # The warnings before the refusal are given as warnings; the refusal is the exception.
             _messages.warn_each(refusal.messages[:-1], stacklevel=2)
@@ -153,11 +181,9 @@ class Calculator:
             _messages.warn_each(values["messages"], stacklevel=2)
         return Result(values, pending, self)
 
-    def compute_many(self, *, kv=100, angle=12, inherent=2.5, al=0, cu=0, mas=1, rectifier="constant",
-                     measured=None, unit="C/kg", threads=None, spectra=True):
+    def compute_many(self, *, threads=None, spectra=True, **inputs):
         count = _threads(threads)
-        out = self._core.compute_many(kv, angle, inherent, al, cu, mas, rectifier, measured, unit, count,
-                                      bool(spectra))
+        out = self._core.compute_many(count, bool(spectra), **inputs)
         results = Results._from_core(out)
         if len(results._notes[0]):
             _messages.warn_grouped(results._notes, results.size, stacklevel=2)
@@ -181,8 +207,10 @@ class Calculator:
         locals()[_name] = _forward(_name)
     del _forward, _name
 
-    compute.__doc__ = _COMPUTE_DOC
+    compute.__doc__ = _COMPUTE_DOC.replace("{inputs}", _inputs_doc())
     compute_many.__doc__ = _COMPUTE_MANY_DOC
+    compute.__signature__ = _signature()
+    compute_many.__signature__ = _signature(threads=None, spectra=True)
 
     def __repr__(self):
         files = ", ".join(f"{name} from {place if place == 'data_dir' else 'the ' + place} ({path})"

@@ -236,7 +236,7 @@ class Results:
         index = np.unravel_index(k, self._shape) if self._shape else ()
         item = lambda a: a[index].item()
         values = {name: item(self._arrays[name]) for name, _, _, _, _ in FIGURES}
-        for name in QUALITY:
+        for name in QUALITY + ENTRANCE_DOSE:
             if values[name] != values[name]:
                 values[name] = None
         spectrum = self._arrays["spectrum"]
@@ -372,7 +372,10 @@ class Results:
 
     def _columns(self):
         inputs = self._arrays["inputs"]
-        columns = {key: np.broadcast_to(inputs[key], self._shape) for key in BOXES + ("rectifier", "measured", "unit")}
+        # The entrance dose's inputs and figures only where one of its inputs was given.
+        entrance = tuple(key for key in ENTRANCE_INPUTS if key in inputs)
+        keys = BOXES + entrance + ("rectifier", "measured", "unit")
+        columns = {key: np.broadcast_to(inputs[key], self._shape) for key in keys}
         for key, column in zip(USED, USED_COLUMNS):
             columns[column] = self._arrays["used"][key]
         for key, array in self._arrays["corrected_texts"].items():
@@ -386,7 +389,7 @@ class Results:
         for key, column in zip(QUANTITIES, LABEL_COLUMNS):
             columns[column] = labels[key]
         for name in NUMBERS:
-            if name not in QUANTITIES:
+            if name not in QUANTITIES and (entrance or name not in ENTRANCE_DOSE):
                 columns[name] = self._arrays[name]
         columns["error"] = self.error
         columns["warning_codes"] = self.warning_codes

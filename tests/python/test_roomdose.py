@@ -37,6 +37,44 @@ def test_patient_dose_by_hand(calc):
         calc.patient_dose(kv=80, field_w=20, field_h=20)
 
 
+def test_entrance_inputs_are_keywords_of_compute(calc):
+    # The entrance dose's inputs are keyword arguments like the boxes, from the input table, and
+    # its figures attributes of the result; B(80 kV, 3.01 mm Al, 20 cm) = 1.381683.
+    import inspect
+
+    parameters = inspect.signature(calc.compute).parameters
+    for key in ("fsd", "fdd", "thickness", "field_w", "field_h", "field_at", "hvl1"):
+        assert parameters[key].default is None, key
+    assert parameters["kv"].default == 100
+    plain = calc.compute(kv=80, mas=20, al=1)
+    assert plain.esak_mgy is None and "fsd" not in plain.inputs
+    r = calc.compute(kv=80, mas=20, al=1, fdd=100, thickness=20, field_w=16, field_h=25, hvl1=3.01)
+    incident = plain.air_kerma * 1000 * (100 / 80) ** 2
+    assert r.air_kerma == plain.air_kerma
+    assert r.fsd_used == 80
+    assert r.incident_air_kerma_mgy == pytest.approx(incident, rel=1e-12)
+    assert r.backscatter == pytest.approx(1.381683, abs=5e-7)
+    assert r.esak_mgy == pytest.approx(incident * 1.381683, rel=1e-6)
+    assert r.esd_mgy == pytest.approx(r.esak_mgy * r.muen_ratio, rel=1e-12)
+    assert r.inputs["fdd"] == "100" and "fsd" not in r.inputs
+    with pytest.raises(tavolin.Refused) as refused:
+        calc.compute(kv=80, fsd=0, field_w=20, field_h=20)
+    assert refused.value.code == "patient_fsd_not_positive"
+    with pytest.raises(TypeError, match="unexpected keyword argument 'fds'"):
+        calc.compute(fds=100)
+
+    many = calc.compute_many(kv=80, mas=20, al=1, fsd=[80, 100], field_w=20, field_h=20, hvl1=3.01)
+    for k, fsd in enumerate((80, 100)):
+        expected = plain.air_kerma * 1000 * (100 / fsd) ** 2 * 1.381683
+        assert many.esak_mgy[k] == pytest.approx(expected, rel=1e-6), fsd
+        assert many[k].esak_mgy == pytest.approx(expected, rel=1e-6)
+    record = many.records()[1]
+    assert record["fsd"] == "100" and record["esak_mgy"] == pytest.approx(many.esak_mgy[1], rel=0)
+    # Without the entrance inputs the records are as before: no entrance columns.
+    assert "esak_mgy" not in calc.compute_many(kv=[80]).records()[0]
+    assert "fsd" not in calc.compute_many(kv=[80]).records()[0]
+
+
 def test_fit_filtration_round_trip_and_refusal(calc):
     fit = calc.fit_filtration(hvl={80: 3.2, 100: 3.9}, rectifier="12-pulse")
     assert len(fit["residuals"]) == 2
