@@ -300,7 +300,7 @@ int RunRows(CsvReader& reader, std::size_t rows, const CalcOptions& defaults, co
         err << "tavolin-calc: --batch: " << reader.Error() << '\n';
         return 2;
     case CsvReader::Status::End:
-        err << "tavolin-calc: --batch: 見出しの行がありません\n";
+        err << "tavolin-calc: --batch: " << Message(MessageCode::BatchNoHeader).Japanese() << '\n';
         return 2;
     case CsvReader::Status::Record:
         break;
@@ -313,12 +313,14 @@ int RunRows(CsvReader& reader, std::size_t rows, const CalcOptions& defaults, co
             std::string list;
             for (const std::string& c : known)
                 list += (list.empty() ? "" : ", ") + c;
-            err << "tavolin-calc: --batch: 知らない列名です: " << QuotedForMessage(name) << "（使える列: " << list
-                << "）\n";
+            err << "tavolin-calc: --batch: "
+                << Message(MessageCode::BatchUnknownColumn, {QuotedArg("text", name), Arg("columns", list)}).Japanese()
+                << '\n';
             return 2;
         }
         if (!columns.emplace(name, k).second) {
-            err << "tavolin-calc: --batch: 列 " << QuotedForMessage(name) << " が二つあります\n";
+            err << "tavolin-calc: --batch: " << Message(MessageCode::BatchColumnTwice, {QuotedArg("text", name)}).Japanese()
+                << '\n';
             return 2;
         }
     }
@@ -332,7 +334,9 @@ int RunRows(CsvReader& reader, std::size_t rows, const CalcOptions& defaults, co
     const auto written = [&] {
         if (out.flush())
             return true;
-        err << "tavolin-calc: 結果を書けません（" << std::strerror(errno) << "）。それまでの行だけが書かれています。\n";
+        const int error = errno;
+        err << "tavolin-calc: "
+            << Message(MessageCode::BatchOutputNotWritten, {Arg("reason", std::strerror(error))}).Japanese() << '\n';
         return false;
     };
     if (!defaults.json) {
@@ -447,7 +451,10 @@ int RunBatchFile(const std::string& path, const CalcOptions& defaults, const Fou
 {
     std::error_code ec;
     const auto cannotRead = [&](const std::string& why) {
-        err << "tavolin-calc: --batch: " << QuotedForMessage(path, 200) << " を読めません: " << why << '\n';
+        err << "tavolin-calc: "
+            << Message(MessageCode::FileNotRead, {Arg("option", "--batch"), QuotedArg("file", path, 200), Arg("reason", why)})
+                   .Japanese()
+            << '\n';
         return 2;
     };
     if (std::filesystem::is_directory(path, ec))

@@ -222,6 +222,8 @@ std::string RoomUsage()
         if (f.kind == FigureKind::EntranceDose)
             u += " " + std::string(f.key) + ",";
     u += " drl_mgy, drl_ratio, above_drl, warnings, error\n";
+    u += "\n終了コード: 0 成功, 2 使い方の誤りかファイルを読めない, 3 計算できない入力（--exams では計算できない行がある）,\n"
+         "4 出力を書けなかった（理由を表示。--write と --report のファイルは前の内容のまま）, 5 メモリ不足\n";
     return u;
 }
 

@@ -68,7 +68,7 @@ struct ControlCaption {
     std::string_view caption;
 };
 inline constexpr std::string_view kRectifierCaption = "整流方式";
-inline constexpr std::array<ControlCaption, 41> kControlCaptions{{
+inline constexpr std::array<ControlCaption, 83> kControlCaptions{{
     {"Label11", "診断Ｘ線の 空気カーマ・フルエンス・エネルギーフルエンス・照射線量・水吸収線量　相互変換"},
     // What a screen reader says for the chart and the icon, which show no text of their own.
     {"Picture3", "スペクトル（相対光子フルエンス、0〜150 keV）"},
@@ -118,6 +118,51 @@ inline constexpr std::array<ControlCaption, 41> kControlCaptions{{
     {"Spectrum", "スペクトル"},
     // The beam-quality view's note where the spectrum has no half-value layer.
     {"BeamQuality.None", "このスペクトルからは線質を求められません。"},
+    // The exam-table and QA dialogs reached from the chart menu: their entries, window captions,
+    // buttons, column headings and the lines they show.
+    {"ShowExamTable", "検査一覧…"},
+    {"ShowQa", "品質管理の測定と比較…"},
+    {"ExamTable", "検査一覧の入射表面線量と DRL"},
+    {"ExamTable.OpenExams", "検査一覧 CSV を開く"},
+    {"ExamTable.OpenDrl", "DRL CSV を開く"},
+    {"ExamTable.ClearDrl", "DRL を使わない"},
+    {"ExamTable.SaveCsv", "表をCSVで保存"},
+    {"ExamTable.SaveReport", "報告をPDFで保存"},
+    {"ExamTable.SaveReportHtml", "報告をHTMLで保存"},
+    {"ExamTable.Print", "報告を印刷"},
+    {"ExamTable.ExamFile", "検査一覧の CSV"},
+    {"ExamTable.DrlFile", "DRL の CSV"},
+    {"ExamTable.None", "（なし）"},
+    {"ExamTable.OpenFirst", "検査一覧の CSV（見出し行に name, kv, mas, fsd または fdd と thickness, field_w, field_h, al, cu, rectifier, hvl1 などの列）を開いてください。DRL の CSV（検査名, mGy）も開くと、入射表面空気カーマを DRL と比べます。"},
+    {"ExamTable.Name", "検査名"},
+    {"ExamTable.Line", "行"},
+    {"ExamTable.Drl", "DRL"},
+    {"ExamTable.DrlRatio", "DRL 比"},
+    {"ExamTable.Note", "注記"},
+    {"ExamTable.Measured", "（実測）"},
+    {"ExamTable.Model", "（モデル）"},
+    {"ExamTable.Above", "超過"},
+    {"ExamTable.NoFigures", "計算できません: "},
+    {"ExamTable.Count", "検査の数"},
+    {"ExamTable.Refused", "計算できない検査"},
+    {"ExamTable.AboveDrl", "DRL を超える検査"},
+    {"ExamTable.LineSuffix", " 行目"},
+    {"ExamTable.Report", "報告"},
+    {"QaDialog", "品質管理の測定とモデル・平均的出力データの比較"},
+    {"QaDialog.OpenCsv", "測定値の CSV を開く"},
+    {"QaDialog.CsvColumns", "測定値の CSV には見出し行に kv と、hvl1_mm_al か air_kerma_ugy_per_mas（またはその両方）の列が必要です。"},
+    {"QaDialog.Compare", "比較"},
+    {"QaDialog.SaveCsv", "比較の表をCSVで保存"},
+    {"QaDialog.Fit", "第1半価層に総濾過を合わせる"},
+    {"QaDialog.SaveFitCsv", "合わせた濾過をCSVで保存"},
+    {"QaDialog.WriteOutput", "この部屋の出力データを保存"},
+    {"QaDialog.Quantity", "量"},
+    {"QaDialog.FittedFiltration", "合わせた総濾過"},
+    {"QaDialog.RmsResidual", "残差の二乗平均平方根"},
+    {"QaDialog.Written", "に書きました。データファイルの検索で先に見つかる場所に置くと、次の起動から使われます。"},
+    {"FileFilter.All", "すべてのファイル (*)"},
+    // A file the dialogs could not read: its path, then this, then why.
+    {"File.ReadFailed", "を読めません。"},
     // How far the figures can be trusted: the model's spectrum is softer than measured beams.
     {"BeamQuality.ModelNote", "これはプログラムのスペクトルモデルによる値です。第1半価層は 60–80 kV では公開の\n"
                               "計算プログラムと 3 % 以内で一致し、管電圧が高いほど小さめに出ます（150 kV で\n"

@@ -137,6 +137,8 @@ public:
     // The measured value as the dialog last accepted it ("2 R"), while it is the one in force.
     std::string MeasuredEntry() const { return measured_.MeasuredText(); }
     const MeasuredDialogModel& MeasuredDialog() const { return dialog_; }
+    // The data files whose tables Module1 holds now.
+    const DataFilesInUse& DataFiles() const { return dataFiles_; }
 
 private:
     void ApplyDefaults();

@@ -275,6 +275,13 @@ const std::vector<MessageText> kMessages{
      "cannot write to standard output ({reason}): the output is incomplete."},
     {C::OutOfMemory, "out_of_memory", "メモリが足りないため中止しました。出力は完全ではありません。",
      "stopped: out of memory. The output is incomplete."},
+    {C::BatchNoHeader, "batch_no_header", "見出しの行がありません", "there is no header row"},
+    {C::BatchUnknownColumn, "batch_unknown_column", "知らない列名です: {text}（使える列: {columns}）",
+     "unknown column: {text} (the columns are {columns})"},
+    {C::BatchColumnTwice, "batch_column_twice", "列 {text} が二つあります", "the column {text} is there twice"},
+    {C::BatchOutputNotWritten, "batch_output_not_written",
+     "結果を書けません（{reason}）。それまでの行だけが書かれています。",
+     "cannot write the results ({reason}): only the rows before were written."},
     {C::FileTooLargeForPage, "file_too_large_for_page",
      "ファイル \"{file}\" は大きすぎるため、このブラウザでは読み込めません（{size} バイト。読み込めるのは {limit} "
      "バイトまでです）。使っているデータとファイルはそのままです。",

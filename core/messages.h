@@ -121,6 +121,10 @@ enum class MessageCode {
     ExamRowNotComputed,
     StandardOutputNotWritten,
     OutOfMemory,
+    BatchNoHeader,
+    BatchUnknownColumn,
+    BatchColumnTwice,
+    BatchOutputNotWritten,
     // The browser page: a file larger than it can read, memory the module cannot give, the
     // module stopped by a fault, a save the browser did not make.
     FileTooLargeForPage,

@@ -28,6 +28,7 @@
 #include "messageboxes.h"
 #include "pushbutton.h"
 #include "resultformat.h"
+#include "roomdialogs.h"
 #include "spectrumchart.h"
 #include "spectrumexport.h"
 #include "spectrumfiles.h"
@@ -188,6 +189,7 @@ void Form2::BuildChartMenu()
     Picture3->addActions({SaveCsvAction, ExportSpectrumAction, SaveImageAction, BeamQualityAction, EntranceDoseAction,
                           ImportSpectrumAction});
     Picture3->setContextMenuPolicy(Qt::ActionsContextMenu);
+    roomDialogs_ = std::make_unique<RoomDialogs>(Picture3, this, module1_, model_);
 
     connect(SaveCsvAction, &QAction::triggered, this, [this] { SaveSpectrumAsCsv(); });
     connect(ExportSpectrumAction, &QAction::triggered, this, [this] { ExportSpectrum(); });

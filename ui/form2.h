@@ -33,6 +33,7 @@ class BeamQualityDialog;
 class EntranceDoseDialog;
 class Form9;
 class PushButton;
+class RoomDialogs;
 class SpectrumChart;
 
 // The main window: tube settings on the left, the spectrum chart on the right, the
@@ -82,6 +83,8 @@ public:
     // The beam quality dialog, or null before its first opening.
     BeamQualityDialog* QualityDialog() const { return beamQuality_; }
     EntranceDoseDialog* DoseDialog() const { return entranceDose_; }
+    // The chart menu's exam-table and QA entries and their dialogs.
+    RoomDialogs& Room() const { return *roomDialogs_; }
 
 
     // Selects the output table (Option5) from code, with the same effect as its click.
@@ -181,6 +184,7 @@ private:
     // A child window of this one, deleted with it.
     BeamQualityDialog* beamQuality_ = nullptr;
     EntranceDoseDialog* entranceDose_ = nullptr;
+    std::unique_ptr<RoomDialogs> roomDialogs_;
 };
 
 }  // namespace tavolin

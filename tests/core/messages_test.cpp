@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <string>
 
@@ -13,14 +12,22 @@ using namespace tavolin;
 
 namespace {
 
+// The names in braces of a text.
 std::set<std::string> Parameters(std::string_view text)
 {
     std::set<std::string> names;
-    const std::string s(text);
-    const std::regex brace("\\{([a-z_]+)\\}");
-    for (auto it = std::sregex_iterator(s.begin(), s.end(), brace); it != std::sregex_iterator(); ++it)
-        names.insert((*it)[1]);
+    for (std::size_t open = text.find('{'); open != std::string_view::npos; open = text.find('{', open + 1)) {
+        const std::size_t close = text.find('}', open);
+        if (close == std::string_view::npos)
+            break;
+        names.emplace(text.substr(open + 1, close - open - 1));
+    }
     return names;
+}
+
+bool IsKey(std::string_view key)
+{
+    return !key.empty() && key.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string_view::npos;
 }
 
 const DataFileSet& Shipped()
@@ -56,7 +63,7 @@ TEST(Messages, EveryEntryHasAKeyOfItsOwnAndBothTextsWithTheSameParameters)
         SCOPED_TRACE(std::string(m.key));
         EXPECT_EQ(static_cast<std::size_t>(m.code), k);
         EXPECT_TRUE(keys.insert(m.key).second) << "a second entry with this key";
-        EXPECT_TRUE(std::regex_match(std::string(m.key), std::regex("[a-z0-9_]+")));
+        EXPECT_TRUE(IsKey(m.key));
         EXPECT_EQ(MessageCodeOf(m.key), m.code);
         EXPECT_FALSE(m.ja.empty());
         EXPECT_FALSE(m.en.empty());

@@ -25,6 +25,7 @@
 #include "beamquality.h"
 #include "beamqualitydialog.h"
 #include "form2.h"
+#include "roomdialogs.h"
 #include "textwindow.h"
 #include "module1.h"
 #include "module1files.h"
@@ -40,7 +41,8 @@ namespace {
 
 const QStringList kEntries{QStringLiteral("スペクトルをCSVで保存…"), QStringLiteral("スペクトルを書き出す…"),
                            QStringLiteral("グラフを画像で保存…"), QStringLiteral("線質情報…"),
-                           QStringLiteral("入射表面線量…"), QStringLiteral("スペクトルを読み込んで重ねる…")};
+                           QStringLiteral("入射表面線量…"), QStringLiteral("スペクトルを読み込んで重ねる…"),
+                           QStringLiteral("検査一覧…"), QStringLiteral("品質管理の測定と比較…")};
 
 // The entries that work on the spectrum of the OK in force, in the menu's order.
 QList<QAction*> MenuActions(const Form2& f)
@@ -48,7 +50,13 @@ QList<QAction*> MenuActions(const Form2& f)
     return {f.SaveCsvAction, f.ExportSpectrumAction, f.SaveImageAction, f.BeamQualityAction, f.EntranceDoseAction};
 }
 
-QList<QAction*> AllMenuActions(const Form2& f) { return MenuActions(f) << f.ImportSpectrumAction; }
+// Then those that work on no spectrum: always enabled.
+QList<QAction*> AlwaysEnabledActions(const Form2& f)
+{
+    return {f.ImportSpectrumAction, f.Room().ExamTableAction, f.Room().QaAction};
+}
+
+QList<QAction*> AllMenuActions(const Form2& f) { return MenuActions(f) << AlwaysEnabledActions(f); }
 
 // What the name prompt was asked, and the path it answers with.
 struct Prompt {
@@ -232,8 +240,10 @@ private Q_SLOTS:
         QCOMPARE(f.Picture3->actions(), AllMenuActions(f));
         for (const QAction* a : MenuActions(f))
             QVERIFY2(a->isEnabled() == enabled, qPrintable(a->text()));
-        // A file's spectrum can be drawn over the chart at any time.
-        QVERIFY(f.ImportSpectrumAction->isEnabled());
+        // A file's spectrum can be drawn over the chart at any time, and a room's exams and QA
+        // measurements computed.
+        for (const QAction* a : AlwaysEnabledActions(f))
+            QVERIFY2(a->isEnabled(), qPrintable(a->text()));
     }
 
     void rightClickOpensTheMenu()
@@ -266,7 +276,7 @@ private Q_SLOTS:
         }
         QVERIFY(opened);
         QCOMPARE(seen, kEntries);
-        QCOMPARE(enabled, (QList<bool>{true, true, true, true, true, true}));
+        QCOMPARE(enabled, (QList<bool>{true, true, true, true, true, true, true, true}));
     }
 
     void csvHoldsTheSpectrum_data()

@@ -21,8 +21,6 @@ using namespace tavolin::test;
 
 namespace {
 
-// The offscreen platform frames every top-level window with 2 pixels on each side.
-constexpr int kFrame = 2;
 const QSize kMainClient(1005, 751);  // 15075 x 11265 twips
 const QSize kDialogClient(410, 435);  // 6150 x 6525 twips
 

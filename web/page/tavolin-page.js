@@ -517,19 +517,42 @@
             }
         }
 
-        // A fault of the module's that no action caught (the exam table, a print record): the
-        // same message as in an action, instead of an error nobody sees.
-        watchFaults() {
-            const caught = (e) => e instanceof window.TavolinCore.ModuleMemoryError ||
+        // Whether an error is the module's: memory it could not give, or a trap.
+        static moduleFault(e) {
+            return e instanceof window.TavolinCore.ModuleMemoryError ||
                 (typeof WebAssembly === 'object' && e instanceof WebAssembly.RuntimeError);
+        }
+
+        // Runs `f` for a part of the page beside the window (the exam table, the QA comparison,
+        // the export, the print record) so that a fault of the module's there is said as in an
+        // action: a page opened from file:// never hears of an error its scripts left uncaught
+        // (Chromium mutes them). Any other error goes on.
+        guard(f) {
+            const fault = (e) => {
+                if (!Page.moduleFault(e))
+                    throw e;
+                return this.failed(e);
+            };
+            try {
+                const r = f();
+                return r && typeof r.then === 'function' ? r.catch(fault) : r;
+            } catch (e) {
+                fault(e);
+                return undefined;
+            }
+        }
+
+        // A fault of the module's that nothing caught, where the browser tells the page (a page
+        // served over http): the same message as in an action.
+        watchFaults() {
             addEventListener('unhandledrejection', (event) => {
-                if (!caught(event.reason))
+                if (!Page.moduleFault(event.reason))
                     return;
                 event.preventDefault();
                 this.failed(event.reason);
             });
             addEventListener('error', (event) => {
-                if (!caught(event.error))
+                if (!Page.moduleFault(event.error))
                     return;
                 event.preventDefault();
                 this.failed(event.error);

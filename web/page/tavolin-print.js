@@ -218,7 +218,8 @@
     function start() {
         watchDataFiles();
         addButton();
-        addEventListener('beforeprint', writeSheet);
+        // A fault of the module's while the sheet is written is said; the sheet then stays empty.
+        addEventListener('beforeprint', () => (window.TavolinPage ? window.TavolinPage.guard(writeSheet) : writeSheet()));
     }
 
     if (document.readyState === 'loading')

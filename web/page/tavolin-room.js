@@ -54,7 +54,7 @@
                 return;
             const text = new TextDecoder().decode(bytes);
             name.textContent = file.name;
-            onFile({ name: file.name, text });
+            window.TavolinPage.guard(() => onFile({ name: file.name, text }));
         });
         div.append(button, input, name);
         return div;
@@ -191,7 +191,7 @@
         const save = element('button', 'Qa-SaveCsv', '比較をCSVで保存');
         compare.type = save.type = 'button';
         save.disabled = true;
-        compare.addEventListener('click', compareQa);
+        compare.addEventListener('click', () => window.TavolinPage.guard(compareQa));
         save.addEventListener('click', () => state.qa && download(state.qa.csv, 'qa-比較.csv'));
         buttons.append(compare, save);
         section.appendChild(buttons);

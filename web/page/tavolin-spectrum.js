@@ -52,7 +52,7 @@
         exportButton.id = 'ExportSpectrum';
         exportButton.type = 'button';
         exportButton.textContent = page.captions.ExportSpectrum + kEllipsis;
-        exportButton.addEventListener('click', () => exportSpectrum(page));
+        exportButton.addEventListener('click', () => page.guard(() => exportSpectrum(page)));
         const follow = () => { exportButton.disabled = save.disabled; select.disabled = save.disabled; };
         new MutationObserver(follow).observe(save, { attributes: true, attributeFilter: ['disabled'] });
         follow();

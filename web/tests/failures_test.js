@@ -177,6 +177,12 @@ async function tooLargeAndMemory(browser) {
     checks.equal('nothing written at address 0', await page.evaluate(() =>
         JSON.stringify(Array.from(new Uint8Array(window.realExports.memory.buffer, 0, 64))) === JSON.stringify(window.zeroBefore)), true);
     checks.equal('after the memory message: the panel as it was', await inUse(page), panel);
+    // The same from the exam table, which computes outside the window's actions.
+    const bigExams = path.join(scratch, 'big-exams.csv');
+    fs.writeFileSync(bigExams, Buffer.alloc(1500000, 0x20));
+    const beforeExams = await shown(page);
+    await page.setInputFiles('#Room-Exams', bigExams);
+    checks.equal('an exam file malloc cannot take: the memory message', await nextWarning(page, beforeExams), kOutOfMemory);
     await page.evaluate(() => { window.TavolinPage.core.x = window.realExports; });
     checks.equal('after the memory message: an OK as before', await okAtDefaults(page), ofShipped);
 
