@@ -152,7 +152,7 @@ std::string CsvTextField(std::string_view text)
     }
     // Control characters are escaped above, so a tab or CR can no longer start a formula.
     if (!s.empty() && (s[0] == '=' || s[0] == '+' || s[0] == '-' || s[0] == '@') && !IsPlainNumber(s))
-        s.insert(0, "'");
+        s.insert(s.begin(), '\'');
     return CsvField(s);
 }
 

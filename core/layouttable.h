@@ -221,6 +221,7 @@ struct FontSpec {
 using Rgb = std::int32_t;
 inline constexpr Rgb kNoColour = -1;      // transparent, or the kind's own colour
 inline constexpr Rgb kWindowColour = -2;  // the window's background (an opaque label)
+namespace layout {
 inline constexpr Rgb kBlack = 0x000000;
 inline constexpr Rgb kBlue = 0x0000ff;
 inline constexpr Rgb kDarkBlue = 0x0000c0;
@@ -229,6 +230,7 @@ inline constexpr Rgb kPanelCyan = 0xc0ffff;
 inline constexpr Rgb kButtonYellow = 0xffffc0;
 inline constexpr Rgb kWhite = 0xffffff;
 inline constexpr Rgb kShapeGrey = 0x808080;
+}  // namespace layout
 
 struct LayoutRect {
     int left = 0, top = 0;
@@ -246,7 +248,7 @@ struct ControlLayout {
     std::string_view parent = {};
     LayoutRect place = {};
     FontSpec font = {};
-    Rgb fore = kBlack;
+    Rgb fore = layout::kBlack;
     Rgb back = kNoColour;
     std::string_view caption = {};
     int tab = -1;
@@ -376,33 +378,31 @@ constexpr auto Form2Controls()
     return all;
 }
 
-}  // namespace layout
-
-inline constexpr auto kForm2Controls = layout::Form2Controls();
+inline constexpr auto kForm2Controls = Form2Controls();
 
 // The measured-exposure dialog, in the order its controls are made.
 inline constexpr std::array<ControlLayout, 14> kForm9Controls{{
     // First, so that it lies behind the example labels it surrounds.
     {"Shape1", ControlKind::Shape, {}, {1200, 3720, 3615, 1335}, {}, kShapeGrey},
-    {"Label1", ControlKind::Label, {}, {840, 240}, layout::kMeiryo1575, kBlue, kNoColour, ControlCaptionOf("Form9.Label1")},
-    {"Frame1", ControlKind::Frame, {}, {1200, 840, 3615, 2055}, layout::kMeiryo1425, kBlue, kNoColour,
+    {"Label1", ControlKind::Label, {}, {840, 240}, kMeiryo1575, kBlue, kNoColour, ControlCaptionOf("Form9.Label1")},
+    {"Frame1", ControlKind::Frame, {}, {1200, 840, 3615, 2055}, kMeiryo1425, kBlue, kNoColour,
      ControlCaptionOf("Form9.Frame1")},
-    {"Option1", ControlKind::Option, "Frame1", {480, 450, 2655, 480}, layout::kMeiryo1425, kBlack, kNoColour,
+    {"Option1", ControlKind::Option, "Frame1", {480, 450, 2655, 480}, kMeiryo1425, kBlack, kNoColour,
      ControlCaptionOf("Form9.Option1"), 2},
-    {"Option2", ControlKind::Option, "Frame1", {480, 960, 2655, 330}, layout::kMeiryo1425, kBlack, kNoColour,
+    {"Option2", ControlKind::Option, "Frame1", {480, 960, 2655, 330}, kMeiryo1425, kBlack, kNoColour,
      ControlCaptionOf("Form9.Option2"), 3},
-    {"Option3", ControlKind::Option, "Frame1", {480, 1440, 2655, 330}, layout::kMeiryo1425, kBlack, kNoColour,
+    {"Option3", ControlKind::Option, "Frame1", {480, 1440, 2655, 330}, kMeiryo1425, kBlack, kNoColour,
      ControlCaptionOf("Form9.Option3"), 4},
-    {"Text1", ControlKind::TextBox, {}, {1440, 3000, 2415, 420}, layout::kMeiryo1575, kBlack, kNoColour,
+    {"Text1", ControlKind::TextBox, {}, {1440, 3000, 2415, 420}, kMeiryo1575, kBlack, kNoColour,
      ControlCaptionOf("Form9.Text1"), 5},
-    {"Label6", ControlKind::Label, {}, {4080, 3000}, layout::kMeiryo1425, kBlack, kNoColour, kMeasuredUnits[0].name},
+    {"Label6", ControlKind::Label, {}, {4080, 3000}, kMeiryo1425, kBlack, kNoColour, kMeasuredUnits[0].name},
     // Examples of the default unit's entry, in the frame of Shape1.
-    {"Label4", ControlKind::Label, {}, {1560, 4200}, layout::kMeiryo1425, kBlack, kNoColour, ControlCaptionOf("Form9.Label4")},
-    {"Label2", ControlKind::Label, {}, {3000, 3840}, layout::kMeiryo1425, kBlue, kNoColour, "2.58E-04"},
-    {"Label5", ControlKind::Label, {}, {3000, 4200}, layout::kMeiryo1425, kBlue, kNoColour, "25.8e-5"},
-    {"Label3", ControlKind::Label, {}, {3000, 4560}, layout::kMeiryo1425, kBlue, kNoColour, "0.000258"},
-    {"Command1", ControlKind::Button, {}, {1440, 5400, 1335, 615}, layout::kTimes1575, kBlack, kButtonYellow, "OK", 0},
-    {"Command2", ControlKind::Button, {}, {3480, 5400, 1215, 615}, layout::kTimes1575, kBlack, kButtonYellow, "Cancel", 1},
+    {"Label4", ControlKind::Label, {}, {1560, 4200}, kMeiryo1425, kBlack, kNoColour, ControlCaptionOf("Form9.Label4")},
+    {"Label2", ControlKind::Label, {}, {3000, 3840}, kMeiryo1425, kBlue, kNoColour, "2.58E-04"},
+    {"Label5", ControlKind::Label, {}, {3000, 4200}, kMeiryo1425, kBlue, kNoColour, "25.8e-5"},
+    {"Label3", ControlKind::Label, {}, {3000, 4560}, kMeiryo1425, kBlue, kNoColour, "0.000258"},
+    {"Command1", ControlKind::Button, {}, {1440, 5400, 1335, 615}, kTimes1575, kBlack, kButtonYellow, "OK", 0},
+    {"Command2", ControlKind::Button, {}, {3480, 5400, 1215, 615}, kTimes1575, kBlack, kButtonYellow, "Cancel", 1},
 }};
 
 // The beam-quality dialog from the top: the heading, the figures' rows (kBeamQualityRows), the
@@ -415,11 +415,14 @@ inline constexpr std::array<ControlLayout, 5> kBeamQualityControls{{
     {"Close", ControlKind::Button, {}, {}, {}, kBlack, kNoColour, ControlCaptionOf("BeamQuality.Close")},
 }};
 
-inline constexpr FormLayout kForm2Layout{"Form2", " Tavolin", 15075, 11265, {Face::Times, 9.75}, kForm2Controls};
+}  // namespace layout
+
+inline constexpr FormLayout kForm2Layout{"Form2", " Tavolin", 15075, 11265, {Face::Times, 9.75},
+                                         layout::kForm2Controls};
 inline constexpr FormLayout kForm9Layout{"Form9", ControlCaptionOf("Form9"), 6150, 6525, {Face::MsGothic, 9},
-                                         kForm9Controls};
+                                         layout::kForm9Controls};
 inline constexpr FormLayout kBeamQualityLayout{"BeamQuality", ControlCaptionOf("BeamQuality"), 0, 0, {},
-                                               kBeamQualityControls};
+                                               layout::kBeamQualityControls};
 
 // The row of a control of `form` by designer name; null for a name not in it.
 constexpr const ControlLayout* FindControl(const FormLayout& form, std::string_view name)

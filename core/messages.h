@@ -94,6 +94,10 @@ enum class MessageCode {
     OutputNoSpectrum,
     QaHvlNotComparable,
     QaOutputNotComparable,
+    // The QA comparison's entries in a dialog (the page's, the window's).
+    QaNumbersNeeded,
+    QaHvlPairsNeeded,
+    QaOutputPairsNeeded,
     // The command line: usage errors, then what it says about its files and its end.
     UsageHint,
     UnknownOption,

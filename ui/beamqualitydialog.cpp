@@ -33,7 +33,7 @@ BeamQualityDialog::BeamQualityDialog(QWidget* parent)
     setWindowTitle(CaptionOf("BeamQuality"));
     setWindowModality(Qt::WindowModal);
 
-    // The controls' texts are those of kBeamQualityControls; the toolkit lays them out.
+    // The controls' texts are those of kBeamQualityLayout; the toolkit lays them out.
     auto* heading = new QLabel(CaptionOf("BeamQuality.Heading"), this);
     heading->setObjectName(QStringLiteral("Heading"));
 

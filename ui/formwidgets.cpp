@@ -24,9 +24,12 @@ QString FromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QRect Place(const LayoutRect& r) { return TwipsRect(r.left, r.top, r.width, r.height); }
+QRect Place(const LayoutRect& r)
+{
+    return TwipsRect(r.left, r.top, r.width, r.height);
+}
 
-}  // namespace
+} // namespace
 
 QFont LayoutFont(const FontSpec& spec)
 {
@@ -54,10 +57,12 @@ QFont LayoutFont(const FontSpec& spec)
     return font;
 }
 
-QColor LayoutColour(Rgb rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb) | 0xff000000u); }
+QColor LayoutColour(Rgb rgb)
+{
+    return QColor::fromRgb(static_cast<QRgb>(rgb) | 0xff000000u);
+}
 
-FormWidgets::FormWidgets(QWidget* window, const FormLayout& form)
-    : form_(form)
+FormWidgets::FormWidgets(QWidget* window, const FormLayout& form) : form_(form)
 {
     widgets_.reserve(form.controls.size());
     // A font is resolved once per window for all the controls that share it.
@@ -76,9 +81,10 @@ FormWidgets::FormWidgets(QWidget* window, const FormLayout& form)
         QWidget* made = nullptr;
         switch (c.kind) {
         case ControlKind::Label: {
-            QLabel* label = MakeLabel(parent, name.constData(), caption, TwipsPoint(c.place.left, c.place.top),
-                                      font(c.font), LayoutColour(c.fore),
-                                      c.back == kWindowColour ? LabelBackground::Opaque : LabelBackground::Transparent);
+            QLabel* label =
+                MakeLabel(parent, name.constData(), caption, TwipsPoint(c.place.left, c.place.top),
+                          font(c.font), LayoutColour(c.fore),
+                          c.back == kWindowColour ? LabelBackground::Opaque : LabelBackground::Transparent);
             if (c.centred)
                 label->setAlignment(Qt::AlignCenter);
             made = label;
@@ -94,12 +100,14 @@ FormWidgets::FormWidgets(QWidget* window, const FormLayout& form)
             break;
         }
         case ControlKind::Frame:
-            made = MakeFrame(parent, name.constData(), caption, Place(c.place), font(c.font), LayoutColour(c.fore));
+            made = MakeFrame(parent, name.constData(), caption, Place(c.place), font(c.font),
+                             LayoutColour(c.fore));
             if (c.back != kNoColour)
                 SetBackground(made, LayoutColour(c.back));
             break;
         case ControlKind::Option:
-            made = MakeOption(parent, name.constData(), caption, Place(c.place), font(c.font), LayoutColour(c.fore));
+            made = MakeOption(parent, name.constData(), caption, Place(c.place), font(c.font),
+                              LayoutColour(c.fore));
             if (c.back != kNoColour)
                 SetBackground(made, LayoutColour(c.back));
             break;
@@ -107,7 +115,8 @@ FormWidgets::FormWidgets(QWidget* window, const FormLayout& form)
             made = MakeTextBox(parent, name.constData(), Place(c.place), font(c.font), LayoutColour(c.fore));
             break;
         case ControlKind::Button:
-            made = MakeButton(parent, name.constData(), caption, Place(c.place), font(c.font), LayoutColour(c.back));
+            made = MakeButton(parent, name.constData(), caption, Place(c.place), font(c.font),
+                              LayoutColour(c.back));
             break;
         case ControlKind::Chart:
             made = new SpectrumChart(parent);
@@ -209,4 +218,4 @@ void FormWidgets::SetTabOrder() const
         QWidget::setTabOrder(Widget(stops[i - 1]->name), Widget(stops[i]->name));
 }
 
-}  // namespace tavolin
+} // namespace tavolin

@@ -21,11 +21,7 @@ public:
 
     // The widget of a control of the table, or null for a name not in it (or of another type).
     QWidget* Widget(std::string_view name) const;
-    template <class T>
-    T* Get(std::string_view name) const
-    {
-        return dynamic_cast<T*>(Widget(name));
-    }
+    template <class T> T* Get(std::string_view name) const { return dynamic_cast<T*>(Widget(name)); }
 
     // The text box of each input row, by TextBox; the result box of each result, by ResultLabel.
     QWidget* Box(TextBox box) const;
@@ -36,11 +32,11 @@ private:
     void SetTabOrder() const;
 
     const FormLayout& form_;
-    std::vector<QWidget*> widgets_;  // in the order of form_.controls
+    std::vector<QWidget*> widgets_; // in the order of form_.controls
 };
 
 // A font and a colour of the table as the toolkit holds them.
 QFont LayoutFont(const FontSpec& font);
 QColor LayoutColour(Rgb rgb);
 
-}  // namespace tavolin
+} // namespace tavolin

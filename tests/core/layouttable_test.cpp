@@ -96,14 +96,14 @@ TEST(LayoutTable, EachWindowsRowsAreConsistent)
     }
     for (const InputField& f : kInputFields) {
         int boxes = 0;
-        for (const ControlLayout& c : kForm2Controls)
+        for (const ControlLayout& c : kForm2Layout.controls)
             boxes += c.box == f.box;
         // The main window holds its six boxes; the entrance dose's inputs are the dialog's.
         EXPECT_EQ(boxes, f.place == InputPlace::MainWindow ? 1 : 0) << f.key;
     }
     for (const ResultField& r : kResultFields) {
         int boxes = 0;
-        for (const ControlLayout& c : kForm2Controls)
+        for (const ControlLayout& c : kForm2Layout.controls)
             boxes += c.result == r.label;
         EXPECT_EQ(boxes, 1) << r.key;
     }

@@ -111,8 +111,7 @@ std::string BoxName(const ControlLayout& c)
 class Writer {
 public:
     explicit Writer(const FormLayout& form)
-        : form_(form),
-          prefix_(form.name == kForm2Layout.name ? "" : std::string(form.name) + "-")
+        : form_(form), prefix_(form.name == kForm2Layout.name ? "" : std::string(form.name) + "-")
     {
     }
 
@@ -163,7 +162,7 @@ private:
     static std::string Colours(const ControlLayout& c)
     {
         std::string s;
-        if (c.fore != kBlack && c.fore != kNoColour)
+        if (c.fore != layout::kBlack && c.fore != kNoColour)
             s += "color:" + Hex(c.fore) + ";";
         if (c.back >= 0)
             s += "background-color:" + Hex(c.back) + ";";
@@ -191,23 +190,26 @@ private:
             const std::string opaque = c.back == kWindowColour ? " opaque" : "";
             const std::string centred = c.centred ? "text-align:center;" : "";
             o += "<span id=\"" + id + "\" class=\"p label" + opaque + "\"" +
-                 Style(Place(c, false) + font + (c.fore != kBlack ? "color:" + Hex(c.fore) + ";" : "") + centred) + ">" +
-                 caption + "</span>";
+                 Style(Place(c, false) + font +
+                       (c.fore != layout::kBlack ? "color:" + Hex(c.fore) + ";" : "") + centred) +
+                 ">" + caption + "</span>";
             break;
         }
         case ControlKind::Panel:
-            o += "<div id=\"" + id + "\" class=\"p s sunken\"" + Style(Place(c, true) + Colours(c)) + "></div>";
+            o += "<div id=\"" + id + "\" class=\"p s sunken\"" + Style(Place(c, true) + Colours(c)) +
+                 "></div>";
             break;
         case ControlKind::Shape:
-            o += "<div id=\"" + id + "\" class=\"p s shape\"" + Style(Place(c, true) + "border-color:" + Hex(c.fore)) +
-                 "></div>";
+            o += "<div id=\"" + id + "\" class=\"p s shape\"" +
+                 Style(Place(c, true) + "border-color:" + Hex(c.fore)) + "></div>";
             break;
         case ControlKind::Frame: {
             o += "<div id=\"" + id + "\" class=\"p s frame\"" +
                  Style(Place(c, true) + font + (c.back >= 0 ? "background-color:" + Hex(c.back) : "")) +
                  " role=\"radiogroup\" aria-labelledby=\"" + id + "-Caption\">\n";
             o += "    <span id=\"" + id + "-Caption\" class=\"caption\"" +
-                 (c.fore != kBlack ? Style("color:" + Hex(c.fore)) : "") + ">" + caption + "</span>\n";
+                 (c.fore != layout::kBlack ? Style("color:" + Hex(c.fore)) : "") + ">" + caption +
+                 "</span>\n";
             // Its options in the Tab order, then what else lies in it.
             std::vector<const ControlLayout*> inside;
             for (const ControlLayout* stop : TabOrder(form_))
@@ -228,15 +230,17 @@ private:
                         if (&other == k)
                             break;
                     }
-                    o += "<label class=\"p s option\"" + Style(Place(*k, true) + FontStyle(k->font) + Colours(*k)) +
-                         "><input id=\"" + Id(k->name) + "\" type=\"radio\" name=\"" + id + "\" value=\"" +
+                    o += "<label class=\"p s option\"" +
+                         Style(Place(*k, true) + FontStyle(k->font) + Colours(*k)) + "><input id=\"" +
+                         Id(k->name) + "\" type=\"radio\" name=\"" + id + "\" value=\"" +
                          std::to_string(value) + "\">" + Escaped(k->caption) + "</label>";
                 } else if (k->kind == ControlKind::Label) {
                     o += "<span id=\"" + Id(k->name) + "\" class=\"p label\"" +
-                         Style(Place(*k, false) + FontStyle(k->font) + Colours(*k)) + ">" + Escaped(k->caption) +
-                         "</span>";
+                         Style(Place(*k, false) + FontStyle(k->font) + Colours(*k)) + ">" +
+                         Escaped(k->caption) + "</span>";
                 } else {
-                    throw std::runtime_error("a frame holds options and labels only: " + std::string(k->name));
+                    throw std::runtime_error("a frame holds options and labels only: " +
+                                             std::string(k->name));
                 }
                 o += "\n";
             }
@@ -251,8 +255,8 @@ private:
             break;
         case ControlKind::Button:
             o += "<button id=\"" + id + "\" class=\"p s button\"" +
-                 Style(Place(c, true) + font + (c.back >= 0 ? "--button:" + Hex(c.back) : "")) + " type=\"button\">" +
-                 caption + "</button>";
+                 Style(Place(c, true) + font + (c.back >= 0 ? "--button:" + Hex(c.back) : "")) +
+                 " type=\"button\">" + caption + "</button>";
             break;
         case ControlKind::Chart:
             o += "<canvas id=\"" + id + "\" class=\"p s sunken\"" + Style(Place(c, true) + font) +
@@ -265,12 +269,14 @@ private:
                  "></div>";
             break;
         case ControlKind::Picture:
-            o += "<img id=\"" + id + "\" class=\"p s\"" + Style(Place(c, true)) + " src=\"picture1.svg\" alt=\"" + caption +
-                 "\"" + (c.tab >= 0 ? " tabindex=\"0\"" : "") + ">";
+            o += "<img id=\"" + id + "\" class=\"p s\"" + Style(Place(c, true)) +
+                 " src=\"picture1.svg\" alt=\"" + caption + "\"" + (c.tab >= 0 ? " tabindex=\"0\"" : "") +
+                 ">";
             break;
         case ControlKind::Value:
-            o += "<output id=\"" + id + "\" class=\"p s sunken value\"" + Style(Place(c, true) + font + Colours(c)) +
-                 " aria-label=\"" + Escaped(BoxName(c)) + "\"></output>";
+            o += "<output id=\"" + id + "\" class=\"p s sunken value\"" +
+                 Style(Place(c, true) + font + Colours(c)) + " aria-label=\"" + Escaped(BoxName(c)) +
+                 "\"></output>";
             break;
         case ControlKind::Note:
             throw std::runtime_error("a note in a window placed in twips: " + std::string(c.name));
@@ -293,13 +299,15 @@ std::string BeamQualityBody()
         if (c.kind != ControlKind::Note)
             continue;
         const std::string id = c.name == "Heading" ? "BeamQuality-Heading" : std::string(c.name);
-        o += "    <p id=\"" + id + "\"" + (c.caption.empty() ? " hidden" : "") + ">" + Escaped(c.caption) + "</p>\n";
+        o += "    <p id=\"" + id + "\"" + (c.caption.empty() ? " hidden" : "") + ">" + Escaped(c.caption) +
+             "</p>\n";
         if (c.name == "Heading") {
             o += "    <table>\n";
             for (const BeamQualityRow& row : kBeamQualityRows) {
                 const FigureField& f = FigureOf(row.figure);
-                o += "      <tr><th id=\"" + std::string(row.name) + "-Caption\">" + Escaped(CaptionWithSymbol(f)) +
-                     "</th><td id=\"" + std::string(row.name) + "\"></td><td>" + Escaped(f.unit) + "</td></tr>\n";
+                o += "      <tr><th id=\"" + std::string(row.name) + "-Caption\">" +
+                     Escaped(CaptionWithSymbol(f)) + "</th><td id=\"" + std::string(row.name) +
+                     "\"></td><td>" + Escaped(f.unit) + "</td></tr>\n";
             }
             o += "    </table>\n";
         }
@@ -326,7 +334,8 @@ std::string CaptionNamed(std::string_view name)
     const std::size_t dot = name.find('.');
     const FormLayout* form = dot == std::string_view::npos ? &kForm2Layout : FormNamed(name.substr(0, dot));
     if (form)
-        if (const ControlLayout* c = FindControl(*form, dot == std::string_view::npos ? name : name.substr(dot + 1));
+        if (const ControlLayout* c =
+                FindControl(*form, dot == std::string_view::npos ? name : name.substr(dot + 1));
             c && !c->caption.empty())
             return std::string(c->caption);
     throw std::runtime_error("the layout table has no caption named " + std::string(name));
@@ -368,7 +377,7 @@ std::string Expanded(const std::string& text)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

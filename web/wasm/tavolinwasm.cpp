@@ -557,12 +557,12 @@ TAVOLIN_EXPORT(tavolin_qa) const char* tavolin_qa(const std::uint32_t* texts)
     const auto a = ReadPlainNumber(angle), t = ReadPlainNumber(al), c = ReadPlainNumber(cu),
                d = ReadPlainNumber(distance), r = ReadPlainNumber(rectifier);
     if (!a || !t || !c || !d || !r || (*r != 1 && *r != 2 && *r != 3))
-        return Return("{\"refusal\":" + Json("ターゲット角度、濾過、距離は数値で入力してください。") + "}");
+        return Return("{\"refusal\":" + Json(Message(MessageCode::QaNumbersNeeded).Japanese()) + "}");
     std::vector<HvlMeasurement> hvl;
     if (!hvlText.empty()) {
         const auto pairs = ReadKvPairs(hvlText);
         if (!pairs)
-            return Return("{\"refusal\":" + Json("第1半価層は \"管電圧:第1半価層,...\"（例 80:3.1,100:3.9）で入力してください。") + "}");
+            return Return("{\"refusal\":" + Json(Message(MessageCode::QaHvlPairsNeeded).Japanese()) + "}");
         for (const auto& [kV, h] : *pairs)
             hvl.push_back({kV, h});
     }
@@ -574,7 +574,7 @@ TAVOLIN_EXPORT(tavolin_qa) const char* tavolin_qa(const std::uint32_t* texts)
     if (!outputText.empty()) {
         const auto pairs = ReadKvPairs(outputText);
         if (!pairs)
-            return Return("{\"refusal\":" + Json("出力は \"管電圧:µGy/mAs,...\"（例 80:98.7,100:151）で入力してください。") + "}");
+            return Return("{\"refusal\":" + Json(Message(MessageCode::QaOutputPairsNeeded).Japanese()) + "}");
         for (const auto& [kV, uGy] : *pairs)
             req.measurements.push_back({kV, uGy * 1e-6});
     }
