@@ -62,7 +62,7 @@ ExamTableViewRow ViewRow(const ExamResult& r)
         }
         std::string text = FigureText(f, *EntranceFigureValue(*r.dose, f.figure));
         if (f.figure == Figure::Hvl1Used)
-            text += Caption(r.dose->hvl1Measured ? "ExamTable.Measured" : "ExamTable.Model");
+            text += Caption(r.dose->hvl1Measured ? "Hvl1Source.Measured" : "Hvl1Source.Model");
         v.cells.push_back(text);
     }
     if (r.dose && r.drlMGy) {

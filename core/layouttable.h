@@ -68,7 +68,7 @@ struct ControlCaption {
     std::string_view caption;
 };
 inline constexpr std::string_view kRectifierCaption = "整流方式";
-inline constexpr std::array<ControlCaption, 83> kControlCaptions{{
+inline constexpr std::array<ControlCaption, 85> kControlCaptions{{
     {"Label11", "診断Ｘ線の 空気カーマ・フルエンス・エネルギーフルエンス・照射線量・水吸収線量　相互変換"},
     // What a screen reader says for the chart and the icon, which show no text of their own.
     {"Picture3", "スペクトル（相対光子フルエンス、0〜150 keV）"},
@@ -139,8 +139,9 @@ inline constexpr std::array<ControlCaption, 83> kControlCaptions{{
     {"ExamTable.Drl", "DRL"},
     {"ExamTable.DrlRatio", "DRL 比"},
     {"ExamTable.Note", "注記"},
-    {"ExamTable.Measured", "（実測）"},
-    {"ExamTable.Model", "（モデル）"},
+    // After an HVL1 the entrance dose was taken at: which one it is.
+    {"Hvl1Source.Measured", "（実測）"},
+    {"Hvl1Source.Model", "（モデル）"},
     {"ExamTable.Above", "超過"},
     {"ExamTable.NoFigures", "計算できません: "},
     {"ExamTable.Count", "検査の数"},
@@ -160,6 +161,11 @@ inline constexpr std::array<ControlCaption, 83> kControlCaptions{{
     {"QaDialog.FittedFiltration", "合わせた総濾過"},
     {"QaDialog.RmsResidual", "残差の二乗平均平方根"},
     {"QaDialog.Written", "に書きました。データファイルの検索で先に見つかる場所に置くと、次の起動から使われます。"},
+    // The entrance-dose dialog's button and its note under the figures.
+    {"EntranceDose.Compute", "計算"},
+    {"EntranceDose.Note", "入射空気カーマ = 1 m の空気カーマ × (100 cm / 焦点－皮膚間距離)²、入射表面空気カーマ = "
+                          "入射空気カーマ × 後方散乱係数、\n入射表面線量（水）= 入射表面空気カーマ × 水/空気の"
+                          "質量エネルギー吸収係数比。後方散乱係数の出典と未確認の点は data/README.md に。"},
     {"FileFilter.All", "すべてのファイル (*)"},
     // A file the dialogs could not read: its path, then this, then why.
     {"File.ReadFailed", "を読めません。"},

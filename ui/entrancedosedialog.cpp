@@ -1,4 +1,5 @@
 #include "entrancedosedialog.h"
+#include "controlcaption.h"
 #include "layouttable.h"
 
 #include <QDialogButtonBox>
@@ -47,7 +48,7 @@ EntranceDoseDialog::EntranceDoseDialog(QWidget* parent, Compute compute)
         inputs->addWidget(new QLabel(FromUtf8(f.unit), this), static_cast<int>(k), 2);
         Entries[k] = edit;
     }
-    ComputeButton = new QPushButton(QStringLiteral("計算"), this);
+    ComputeButton = new QPushButton(CaptionOf("EntranceDose.Compute"), this);
     ComputeButton->setObjectName(QStringLiteral("ComputeButton"));
     connect(ComputeButton, &QPushButton::clicked, this, [this] { Recompute(); });
 
@@ -60,7 +61,7 @@ EntranceDoseDialog::EntranceDoseDialog(QWidget* parent, Compute compute)
         auto* value = SelectableLabel(this, "Value");
         value->setObjectName(QStringLiteral("Value_") + FromUtf8(f.key));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("0.0000（モデル）")));
+        value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("0.0000") + CaptionOf("Hvl1Source.Model")));
         figures->addWidget(new QLabel(FromUtf8(f.captionJa), this), static_cast<int>(k), 0);
         figures->addWidget(value, static_cast<int>(k), 1);
         figures->addWidget(new QLabel(FromUtf8(f.unit), this), static_cast<int>(k), 2);
@@ -69,12 +70,10 @@ EntranceDoseDialog::EntranceDoseDialog(QWidget* parent, Compute compute)
     ConditionsText = SelectableLabel(this, "ConditionsText");
     WarningsText = SelectableLabel(this, "WarningsText");
     WarningsText->setWordWrap(true);
-    auto* note = new QLabel(QStringLiteral("入射空気カーマ = 1 m の空気カーマ × (100 cm / 焦点－皮膚間距離)²、入射表面空気カーマ = "
-                                           "入射空気カーマ × 後方散乱係数、\n入射表面線量（水）= 入射表面空気カーマ × 水/空気の"
-                                           "質量エネルギー吸収係数比。後方散乱係数の出典と未確認の点は data/README.md に。"),
-                            this);
+    auto* note = new QLabel(CaptionOf("EntranceDose.Note"), this);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->button(QDialogButtonBox::Close)->setText(CaptionOf("BeamQuality.Close"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* top = new QHBoxLayout;

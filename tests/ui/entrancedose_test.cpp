@@ -54,6 +54,7 @@ private Q_SLOTS:
         EntranceDoseDialog* d = f.DoseDialog();
         QVERIFY(d);
         QVERIFY(d->isVisible());
+        QCOMPARE(d->ComputeButton->text(), QStringLiteral("計算"));
         Entry(*d, "fsd")->setText(QStringLiteral("80"));
         Entry(*d, "hvl1")->setText(QStringLiteral("3.01"));
         Click(d->ComputeButton);
