@@ -148,7 +148,7 @@ int Exams(const RoomOptions& o, const FoundDataFiles& data, std::ostream& out, s
         c.drlFile = o.drl.value_or("");
         c.outputFile = data.output.path->string();
         c.outputSha256 = data.output.sha256;
-        c.outputIsShipped = IsShippedOutputTable(data.output.sha256);
+        c.outputIsShipped = IsShippedOutputTable(data.files.output);  // by its numbers, not its bytes
         std::string outputText;
         if (!ReadWholeFile(*data.output.path, outputText))
             c.outputHeader = FirstLine(outputText);

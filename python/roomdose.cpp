@@ -226,7 +226,7 @@ void RegisterPatientDose(py::module_& m)
                          if (f.name == kOutputFileName) {
                              ctx.outputFile = f.path->string();
                              ctx.outputSha256 = f.sha256;
-                             ctx.outputIsShipped = IsShippedOutputTable(f.sha256);
+                             ctx.outputIsShipped = IsShippedOutputTable(c.Tables().output);  // by its numbers
                              std::string text;
                              if (!ReadWholeFile(*f.path, text))
                                  ctx.outputHeader = FirstLine(text);

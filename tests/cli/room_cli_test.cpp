@@ -153,6 +153,33 @@ TEST_F(RoomCommand, ExamTableWithDrl)
         EXPECT_NE(html.find(s), std::string::npos) << s;
 }
 
+// The report calls the output table the shipped one by its numbers: the shipped file saved with
+// Windows line ends still is, a copy with one output changed is one's own.
+TEST_F(RoomCommand, ExamReportKnowsTheShippedTableByItsNumbers)
+{
+    Write("exams.csv", "name,kv,mas,inherent,al,rectifier,fsd,fdd,thickness,field_w,field_h,hvl1\n"
+                       "abdomen,80,20,2.5,1,1,,100,20,16,25,3.01\n");
+    const std::string shipped = Slurp(fs::path(TAVOLIN_DATA_DIR) / "default-output.op");
+    std::string crlf;
+    for (char ch : shipped)
+        crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    std::string edited = shipped;
+    const std::size_t at = edited.find("5.5750e-06");
+    ASSERT_NE(at, std::string::npos);
+    edited.replace(at, 10, "5.5751e-06");
+    for (const auto& [text, isShipped] : {std::pair{crlf, true}, std::pair{edited, false}}) {
+        const fs::path data = dir / (isShipped ? "crlf" : "edited");
+        fs::create_directories(data);
+        fs::copy_file(fs::path(TAVOLIN_DATA_DIR) / "Mus2018.dat", data / "Mus2018.dat");
+        std::ofstream(data / "default-output.op", std::ios::binary) << text;
+        const CalcRun r = Calc({"--exams", (dir / "exams.csv").string(), "--report", (data / "report.html").string()},
+                               data.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Slurp(data / "report.html").find("同梱の平均的出力データ") != std::string::npos, isShipped)
+            << (isShipped ? "Windows line ends" : "edited");
+    }
+}
+
 TEST_F(RoomCommand, FitHvlAndItsRefusal)
 {
     const CalcRun fit = Calc({"--fit-hvl", "80:3.2", "--rectifier", "2"});

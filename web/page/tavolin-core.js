@@ -194,7 +194,7 @@
             return this.json(this.x.tavolin_dialog_closed());
         }
 
-        // Ctrl+C: a "copy" call with the results, or none while they are blank.
+        // Ctrl+C: a "copy" call with the results, or a warning while they are blank.
         copy() {
             return this.json(this.x.tavolin_copy());
         }

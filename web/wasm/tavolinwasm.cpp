@@ -225,7 +225,7 @@ TAVOLIN_EXPORT(tavolin_dialog_closed) const char* tavolin_dialog_closed()
     return CallsResult();
 }
 
-// Ctrl+C in the main window: a "copy" call with the results, or none while they are blank.
+// Ctrl+C in the main window: a "copy" call with the results, or a warning while they are blank.
 TAVOLIN_EXPORT(tavolin_copy) const char* tavolin_copy()
 {
     model.CopyResults();
