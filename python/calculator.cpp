@@ -271,7 +271,7 @@ OkOutcome Calculator::ComputeOutcome(const CalculatorArguments& arguments) const
         const py::gil_scoped_release release;
         return ComputeOk(in, *tables_);
     }();
-    if (!o.Computed() || (o.entrance && !o.entrance->dose))
+    if (!o.Computed())
         RaiseRefused(o);
     return o;
 }

@@ -53,7 +53,8 @@ public:
     // The tables read, for the room calibration and the entrance dose.
     const DataFileSet& Tables() const { return *tables_; }
 
-    // One computation with its beam quality, as the calculation gives it; raises as Compute.
+    // One computation with its beam quality, as the calculation gives it; raises as Compute for
+    // a refused OK, and leaves a refused entrance dose to the caller (`entrance`).
     OkOutcome ComputeOutcome(const CalculatorArguments& arguments) const;
 
     // One computation, as a dict of the Result's values; raises ValueError for an argument the

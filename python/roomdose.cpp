@@ -22,15 +22,6 @@ namespace tavolin {
 
 namespace {
 
-std::optional<double> OptionalFloat(const py::object& v, const char* name)
-{
-    if (v.is_none())
-        return std::nullopt;
-    if (PyBool_Check(v.ptr()))
-        throw py::value_error(std::string(name) + ": expected a number or None, got a bool");
-    return v.cast<double>();
-}
-
 // {kv: value} or [(kv, value), ...] as pairs.
 std::vector<std::pair<double, double>> Pairs(const py::object& v)
 {
@@ -172,30 +163,14 @@ void RegisterPatientDose(py::module_& m)
              py::kw_only(), "hvl"_a = py::none(), "output"_a = py::none(), "distance"_a = 100.0, "al"_a = 2.5,
              "cu"_a = 0.0, "rectifier"_a = "constant", "angle"_a = 12.0)
         .def("patient_dose",
-             [](const Calculator& c, py::object kv, py::object angle, py::object inherent, py::object al,
-                py::object cu, py::object mas, py::object rectifier, py::object measured, py::object unit,
-                py::object fsd, py::object fdd, py::object thickness, double fieldW, double fieldH,
-                py::object fieldAt, py::object hvl1) {
-                 CalculatorArguments a;
-                 a.boxes.fill(py::none());
-                 const std::array<py::object, kTextBoxCount> boxes{kv, angle, inherent, al, cu, mas};
-                 std::copy(boxes.begin(), boxes.end(), a.boxes.begin());
-                 a.rectifier = rectifier;
-                 a.measured = measured;
-                 a.unit = unit;
-                 const OkOutcome outcome = c.ComputeOutcome(a);
-                 PatientGeometry g;
-                 g.focusSkinCm = OptionalFloat(fsd, "fsd");
-                 g.focusDetectorCm = OptionalFloat(fdd, "fdd");
-                 g.thicknessCm = OptionalFloat(thickness, "thickness");
-                 g.fieldWidthCm = fieldW;
-                 g.fieldHeightCm = fieldH;
-                 g.fieldAtCm = OptionalFloat(fieldAt, "field_at");
-                 g.measuredHvl1MmAl = OptionalFloat(hvl1, "hvl1");
-                 const OkOutcome& ok = outcome;
+             [](const Calculator& c, const py::kwargs& kw) {
+                 const OkOutcome ok = c.ComputeOutcome(KeywordArguments(kw, "patient_dose"));
+                 // Without any entrance-dose input the dose's own refusal says what is missing.
                  const PatientDoseOutcome d =
-                     ComputePatientDose(ok.settings.kVp, ok.quantities.airKerma, ok.spectrum.spectrum,
-                                        outcome.quality ? outcome.quality->hvl1MmAl : 0, g, c.Tables().attenuation);
+                     ok.entrance ? *ok.entrance
+                                 : ComputePatientDose(ok.settings.kVp, ok.quantities.airKerma, ok.spectrum.spectrum,
+                                                      ok.quality ? ok.quality->hvl1MmAl : 0, GeometryOf(ok.inputs.texts),
+                                                      c.Tables().attenuation);
                  if (!d.dose)
                      throw py::value_error(d.refusal->Japanese());
                  py::dict out = DoseDict(*d.dose);
@@ -207,10 +182,7 @@ void RegisterPatientDose(py::module_& m)
                  }();
                  return out;
              },
-             kPatientDoseDoc, py::kw_only(), "kv"_a = 100, "angle"_a = 12, "inherent"_a = 2.5, "al"_a = 0, "cu"_a = 0,
-             "mas"_a = 1, "rectifier"_a = "constant", "measured"_a = py::none(), "unit"_a = "C/kg",
-             "fsd"_a = py::none(), "fdd"_a = py::none(), "thickness"_a = py::none(), "field_w"_a, "field_h"_a,
-             "field_at"_a = py::none(), "hvl1"_a = py::none())
+             (std::string(kPatientDoseDoc) + "\nKeywords: " + KeywordSignature() + ".\n").c_str())
         .def("exam_table",
              [](const Calculator& c, const py::object& exams, const py::object& drl, const py::object& report,
                 const std::string& date) {

@@ -1,5 +1,7 @@
 """Result and Results: what Calculator.compute and Calculator.compute_many give."""
 
+import re as _re
+
 import numpy as np
 
 from . import _core
@@ -20,9 +22,15 @@ ENTRANCE_DOSE = tuple(key for key, kind, _, _, _ in FIGURES if kind == "entrance
 USED = BOXES + ("measured_exposure",)
 
 # The units of the numbers used, as the names of the records' columns end: the boxes' units as
-# the window's unit labels give them, written as a column name can hold them.
-_UNIT_SUFFIX = {"kV": "kV", "degree": "deg", "mmAl eq.": "mm_Al", "mm": "mm", "mAs": "mAs"}
-USED_COLUMNS = tuple(f"{key}_{_UNIT_SUFFIX[unit]}" for key, _, unit, place, _, _ in INPUT_FIELDS
+# the window's unit labels give them, written as a column name can hold them (two shortened).
+_UNIT_SUFFIX = {"degree": "deg", "mmAl eq.": "mm_Al"}
+
+
+def _unit_suffix(unit):
+    return _UNIT_SUFFIX.get(unit) or _re.sub(r"\W+", "_", unit).strip("_")
+
+
+USED_COLUMNS = tuple(f"{key}_{_unit_suffix(unit)}" for key, _, unit, place, _, _ in INPUT_FIELDS
                      if place == "window") + \
     ("measured_exposure_C_per_kg",)
 

@@ -6,7 +6,6 @@
 
     const encoder = new TextEncoder();
     const decoder = new TextDecoder();
-    const boxNames = ['Text1', 'Text2', 'Text3', 'Text4', 'Text5', 'Text6'];
     const units = { 'C/kg': 1, R: 2, Gy: 3 };
 
     function decodeBase64(text) {
@@ -41,6 +40,8 @@
         constructor(instance) {
             this.x = instance.exports;
             this.x._initialize();
+            // The main window's boxes by name, as the module's input table has them.
+            this.boxNames = this.json(this.x.tavolin_box_names());
         }
 
         // A block of `size` bytes in the module's memory; the caller frees it. A block the
@@ -129,7 +130,7 @@
         // table) and the exposure at 1 m in force (C/kg). Boxes, quantities and labels come back
         // by their input and result keys.
         ok(texts, rectifierType, exposureSource, exposureAt1m) {
-            return this.withBytes(boxNames.map((b) => texts[b]), (pointers, lengths) => this.withTable(pointers, lengths, (table) => {
+            return this.withBytes(this.boxNames.map((b) => texts[b]), (pointers, lengths) => this.withTable(pointers, lengths, (table) => {
                 const r = this.json(this.x.tavolin_ok(table, rectifierType, exposureSource, exposureAt1m));
                 if (r.spectrum)
                     r.spectrum = Float64Array.from(r.spectrum);
@@ -156,7 +157,7 @@
 
         // The boxes as the user left them, by box name; no window call.
         type(texts) {
-            boxNames.forEach((b, k) => this.withBytes([texts[b]], ([p], [n]) => this.x.tavolin_type(k + 1, p, n)));
+            this.boxNames.forEach((b, k) => this.withBytes([texts[b]], ([p], [n]) => this.x.tavolin_type(k + 1, p, n)));
         }
 
         // A click by the control's designer name, with the dialog's entry as it stands.
@@ -168,9 +169,10 @@
         // entries, in the order of patientFields().inputs: rows of key, caption, value as shown
         // and unit, the warnings, the refusal (null when there is a dose) and the OK's inputs.
         entranceDose(result, rectifierType, exposureSource, entries) {
-            return this.withBytes(boxNames.map((b) => result.texts[b]).concat(entries), (pointers, lengths) =>
-                this.withTable(pointers.slice(0, 6), lengths.slice(0, 6), (table) =>
-                    this.withTable(pointers.slice(6), lengths.slice(6), (entryTable) =>
+            const boxes = this.boxNames.length;
+            return this.withBytes(this.boxNames.map((b) => result.texts[b]).concat(entries), (pointers, lengths) =>
+                this.withTable(pointers.slice(0, boxes), lengths.slice(0, boxes), (table) =>
+                    this.withTable(pointers.slice(boxes), lengths.slice(boxes), (entryTable) =>
                         this.json(this.x.tavolin_entrance_dose(table, rectifierType, exposureSource,
                             result.exposure_at_1m, entryTable)))));
         }
@@ -289,7 +291,7 @@
         return new Calculation({ exports });
     }
 
-    const api = { create, fromExports, decodeBase64, boxNames, maxInputBytes, ModuleMemoryError };
+    const api = { create, fromExports, decodeBase64, maxInputBytes, ModuleMemoryError };
     root.TavolinCore = api;
     if (typeof module === 'object' && module.exports)
         module.exports = api;

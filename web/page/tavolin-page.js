@@ -314,7 +314,7 @@
 
         texts() {
             const t = {};
-            for (const name of window.TavolinCore.boxNames)
+            for (const name of this.core.boxNames)
                 t[name] = this.box(name).value;
             return t;
         }

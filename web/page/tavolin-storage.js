@@ -10,7 +10,6 @@
 
     const $ = (id) => document.getElementById(id);
     const kKey = 'tavolin.page.v1';
-    const kBoxes = ['Text1', 'Text2', 'Text3', 'Text4', 'Text5', 'Text6'];
     const kRectifiers = ['Option7', 'Option8', 'Option9'];
     const kUnits = { 'C/kg': 'Form9-Option1', R: 'Form9-Option2', Gy: 'Form9-Option3' };
     const kKinds = [
@@ -51,6 +50,11 @@
         return window.TavolinPage;
     }
 
+    // The main window's boxes by name, as the module's input table has them.
+    function boxNames() {
+        return page().core.boxNames;
+    }
+
     // Resolves once the page has finished the action in hand (a warning waits for the user).
     function settled() {
         return new Promise((resolve) => {
@@ -69,7 +73,7 @@
         if (restoring || !page() || $('Form2').hidden)
             return;
         const stored = read();
-        stored.boxes = Object.fromEntries(kBoxes.map((id) => [id, $(id).value]));
+        stored.boxes = Object.fromEntries(boxNames().map((id) => [id, $(id).value]));
         stored.rectifier = kRectifiers.find((id) => $(id).checked) || null;
         stored.measured = $('Option4').checked && lastEntry ? lastEntry : null;
         write(stored);
@@ -215,7 +219,7 @@
             }
         }
         if (stored.boxes)
-            for (const id of kBoxes)
+            for (const id of boxNames())
                 if (typeof stored.boxes[id] === 'string')
                     $(id).value = stored.boxes[id];
         if (kRectifiers.includes(stored.rectifier) && !$(stored.rectifier).checked)

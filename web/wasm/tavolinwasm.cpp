@@ -456,6 +456,16 @@ const char* tavolin_message(const char* key, std::size_t keySize, const std::uin
 // The program's version.
 TAVOLIN_EXPORT(tavolin_version) const char* tavolin_version() { return Return(kVersion); }
 
+// The main window's boxes by their designer names, in the order the calls here take them
+// (tavolin_type's `box` 1.., tavolin_ok's and tavolin_entrance_dose's `boxes`).
+TAVOLIN_EXPORT(tavolin_box_names) const char* tavolin_box_names()
+{
+    std::string j = "[";
+    for (std::size_t k = 0; k < kTextBoxCount; ++k)
+        j += std::string(k ? "," : "") + Json(WindowCallRecord::BoxName(static_cast<TextBox>(k)));
+    return Return(j + "]");
+}
+
 // The entrance-dose dialog's inputs and figures as the core names them: key, caption, unit and
 // the default text of each input; key, caption and unit of each figure.
 TAVOLIN_EXPORT(tavolin_patient_fields) const char* tavolin_patient_fields()
