@@ -431,6 +431,15 @@ std::string Fixed(double v, int decimals)
     return buf;
 }
 
+// A measured output carried to C/kg per mAs at 1 m: six significant digits, more than any
+// dosimeter reads, without the binary conversion's trailing noise.
+std::string Significant(double v)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
+}
+
 }  // namespace
 
 std::vector<QaTableRow> QaComparisonTable(const QaComparison& qa)
@@ -442,7 +451,7 @@ std::vector<QaTableRow> QaComparisonTable(const QaComparison& qa)
                          Fixed(h.deltaPercent, 2), ""}});
     for (const OutputComparison& c : qa.output)
         rows.push_back({"exposure_c_per_kg_per_mas_at_1m", "1 m の照射線量 / mAs (C/kg)",
-                        {FormatShortest(c.kVp), FormatShortest(c.measuredCPerKgPerMAs),
+                        {FormatShortest(c.kVp), Significant(c.measuredCPerKgPerMAs),
                          FormatShortest(c.typicalCPerKgPerMAs), "", Fixed(c.ratio, 4)}});
     return rows;
 }
