@@ -1,5 +1,6 @@
 #include "csvreader.h"
 #include "csv.h"
+#include "messages.h"
 
 #include <unistd.h>
 
@@ -76,7 +77,9 @@ CsvReader::Status CsvReader::Next(CsvRecord& record)
         return Status::Error;
     };
     const auto readFailed = [&] {
-        return fail(std::to_string(line_) + " 行目を読めません（" + std::strerror(readErrno_) + "）");
+        return fail(Message(MessageCode::CsvLineNotRead,
+                            {Arg("line", std::to_string(line_)), Arg("reason", std::strerror(readErrno_))})
+                        .Japanese());
     };
     for (;;) {
         // Empty lines are skipped here at once, without making a record of each.
@@ -103,8 +106,10 @@ CsvReader::Status CsvReader::Next(CsvRecord& record)
                 return ++bytes <= kMaxRecordBytes;
             };
             const auto tooLong = [&] {
-                return fail(std::to_string(record.line) + " 行目の記録が長すぎます（" +
-                            std::to_string(kMaxRecordBytes / (1024 * 1024)) + " MiB を超えています）");
+                return fail(Message(MessageCode::CsvRecordTooLong,
+                                    {Arg("line", std::to_string(record.line)),
+                                     Arg("limit", std::to_string(kMaxRecordBytes / (1024 * 1024)))})
+                                .Japanese());
             };
             if (Peek() == '"') {
                 const int quoteLine = line_;

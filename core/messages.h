@@ -129,6 +129,28 @@ enum class MessageCode {
     BatchUnknownColumn,
     BatchColumnTwice,
     BatchOutputNotWritten,
+    // CSV files: a record that does not read.
+    CsvUnclosedQuote,
+    CsvTextAfterQuote,
+    CsvLineNotRead,
+    CsvRecordTooLong,
+    // A spectrum file to import: a line that does not read, then the spectrum as a whole.
+    SpectrumLineNotANumber,
+    SpectrumLineTwoNumbersNeeded,
+    SpectrumLineEnergyNotPositive,
+    SpectrumLineFluenceNegative,
+    SpectrumLineEnergyNotAscending,
+    SpectrumNoDataLine,
+    SpectrumNoData,
+    SpectrumEnergiesNotAscending,
+    SpectrumFluenceNegative,
+    SpectrumEnergyAbove150,
+    SpectrumNoPhotons,
+    // The QA comparison's entries and its measurement CSV.
+    QaEntryNotANumber,
+    QaEntryNotPairs,
+    QaNothingToCompare,
+    QaCsvNotANumber,
     // The browser page: a file larger than it can read, memory the module cannot give, the
     // module stopped by a fault, a save the browser did not make.
     FileTooLargeForPage,

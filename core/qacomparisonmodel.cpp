@@ -7,6 +7,7 @@
 #include "csv.h"
 #include "examtablemodel.h"
 #include "layouttable.h"
+#include "messages.h"
 #include "resultformat.h"
 
 namespace tavolin {
@@ -54,9 +55,12 @@ std::string Fixed(double v, int decimals)
     return buf;
 }
 
-std::string NotANumberText(std::string_view caption, const std::string& text)
+// An entry as a message names it: its caption, or its key in English (the captions are
+// Japanese only).
+MessageArg EntryArg(std::string_view key)
 {
-    return std::string(caption) + ": \"" + text + "\" は数値として読めません。";
+    const QaEntryField& f = kQaEntryFields[EntryIndex(key)];
+    return MessageArg{"entry", std::string(key), std::string(f.ja), std::string(key)};
 }
 
 // What every computation takes from the entries: the tube, the filtration, the distance and the
@@ -74,7 +78,9 @@ QaRequest ReadRequest(const QaEntries& entries, int rectifierType)
         const std::string text = Trimmed(Entry(entries, key));
         const auto v = ReadPlainNumber(text);
         if (!v && q.refusal.empty())
-            q.refusal = NotANumberText(kQaEntryFields[EntryIndex(key)].ja, text);
+            q.refusal = Message(MessageCode::QaEntryNotANumber,
+                                {EntryArg(key), QuotedArg("text", text), NestedArg("how", Message(MessageCode::QaNumbersNeeded))})
+                            .Japanese();
         return v;
     };
     const auto angle = number("angle"), al = number("inherent"), cu = number("cu"), distance = number("distance");
@@ -92,9 +98,11 @@ QaRequest ReadRequest(const QaEntries& entries, int rectifierType)
             return std::vector<std::pair<double, double>>{};
         const auto p = ReadKvPairs(text);
         if (!p && q.refusal.empty()) {
-            const QaEntryField& f = kQaEntryFields[EntryIndex(key)];
-            q.refusal = std::string(f.ja) + ": \"" + Entry(entries, key) + "\" は " + std::string(f.unit) +
-                        " の形（管電圧:値をコンマで区切る）で読めません。";
+            const Message how(key == "hvl" ? MessageCode::QaHvlPairsNeeded : MessageCode::QaOutputPairsNeeded);
+            q.refusal = Message(MessageCode::QaEntryNotPairs,
+                                {EntryArg(key), QuotedArg("text", Entry(entries, key)),
+                                 Arg("unit", std::string(kQaEntryFields[EntryIndex(key)].unit)), NestedArg("how", how)})
+                            .Japanese();
         }
         return p.value_or(std::vector<std::pair<double, double>>{});
     };
@@ -107,7 +115,7 @@ QaRequest ReadRequest(const QaEntries& entries, int rectifierType)
 
 std::string NothingToCompareText(std::string_view key)
 {
-    return std::string(kQaEntryFields[EntryIndex(key)].ja) + " を入力するか、測定値の CSV を開いてください。";
+    return Message(MessageCode::QaNothingToCompare, {EntryArg(key)}).Japanese();
 }
 
 }  // namespace
@@ -219,7 +227,7 @@ std::optional<std::string> ReadQaMeasurementCsv(std::string_view text, QaEntries
 {
     std::vector<CsvRecord> records;
     if (auto e = ParseCsv(text, records))
-        return e;
+        return e->Japanese();
     if (records.empty())
         return std::string(ControlCaptionOf("QaDialog.CsvColumns"));
     const std::vector<std::string>& header = records.front().fields;
@@ -238,16 +246,20 @@ std::optional<std::string> ReadQaMeasurementCsv(std::string_view text, QaEntries
         const auto cell = [&](std::optional<std::size_t> c) {
             return c && *c < r.fields.size() ? Trimmed(r.fields[*c]) : std::string();
         };
-        const std::string line = std::to_string(r.line) + std::string(ControlCaptionOf("ExamTable.LineSuffix")) + ": ";
+        const auto notANumber = [&](std::string_view column, const std::string& text) {
+            return Message(MessageCode::QaCsvNotANumber,
+                           {Arg("line", std::to_string(r.line)), Arg("column", std::string(column)), QuotedArg("text", text)})
+                .Japanese();
+        };
         const auto kVp = ReadPlainNumber(cell(kv));
         if (!kVp)
-            return line + NotANumberText(kQaColumnCaptions[0], cell(kv));
+            return notANumber(kQaColumnCaptions[0], cell(kv));
         for (auto [c, list, key] : {std::tuple{hvl, &hvlList, "hvl"}, std::tuple{output, &outputList, "output"}}) {
             const std::string v = cell(c);
             if (v.empty())
                 continue;
             if (!ReadPlainNumber(v))
-                return line + NotANumberText(kQaEntryFields[EntryIndex(key)].ja, v);
+                return notANumber(kQaEntryFields[EntryIndex(key)].ja, v);
             *list += (list->empty() ? "" : ",") + FormatShortest(*kVp) + ":" + v;
         }
     }

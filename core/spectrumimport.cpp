@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "messages.h"
+
 namespace tavolin {
 
 namespace {
@@ -64,7 +66,12 @@ bool StartsWithNumber(std::string_view line)
     return k != std::string_view::npos && !LeadingNumbers(line.substr(k)).empty();
 }
 
-std::string LineText(int line) { return std::to_string(line) + " 行目"; }
+// The refusal of a line of the file, from 1.
+std::string LineRefusal(MessageCode code, int line, std::vector<MessageArg> args = {})
+{
+    args.insert(args.begin(), Arg("line", std::to_string(line)));
+    return Message(code, std::move(args)).Japanese();
+}
 
 }  // namespace
 
@@ -98,18 +105,19 @@ SpectrumTableResult ReadSpectrumTable(std::string_view text, double keVPerUnit)
                 seenHeader = true;
                 continue;
             }
-            return {std::nullopt, LineText(lineNumber) + ": 数値ではありません: \"" + std::string(line.substr(0, 40)) + "\""};
+            return {std::nullopt, LineRefusal(MessageCode::SpectrumLineNotANumber, lineNumber,
+                                                {QuotedArg("text", line.substr(0, line.find_last_not_of(" \t\r") + 1))})};
         }
         const std::vector<double> v = LeadingNumbers(line);
         if (v.size() < 2)
-            return {std::nullopt, LineText(lineNumber) + ": エネルギーとフルエンスの二つの数値が必要です"};
+            return {std::nullopt, LineRefusal(MessageCode::SpectrumLineTwoNumbersNeeded, lineNumber)};
         const double E = v[0] * keVPerUnit;
         if (!std::isfinite(E) || !(E > 0))
-            return {std::nullopt, LineText(lineNumber) + ": エネルギーは正の数値です"};
+            return {std::nullopt, LineRefusal(MessageCode::SpectrumLineEnergyNotPositive, lineNumber)};
         if (!std::isfinite(v[1]) || v[1] < 0)
-            return {std::nullopt, LineText(lineNumber) + ": フルエンスは 0 以上の数値です"};
+            return {std::nullopt, LineRefusal(MessageCode::SpectrumLineFluenceNegative, lineNumber)};
         if (!t.energiesKeV.empty() && !(E > t.energiesKeV.back()))
-            return {std::nullopt, LineText(lineNumber) + ": エネルギーは増加する順に並べてください"};
+            return {std::nullopt, LineRefusal(MessageCode::SpectrumLineEnergyNotAscending, lineNumber)};
         t.energiesKeV.push_back(E);
         t.values.push_back(v[1]);
         seenData = true;
@@ -117,7 +125,7 @@ SpectrumTableResult ReadSpectrumTable(std::string_view text, double keVPerUnit)
             break;
     }
     if (t.energiesKeV.empty())
-        return {std::nullopt, "スペクトルのデータ行がありません"};
+        return {std::nullopt, Message(MessageCode::SpectrumNoDataLine).Japanese()};
     return {t, ""};
 }
 
@@ -125,14 +133,14 @@ GridResult SpectrumOnGrid(const std::vector<double>& E, const std::vector<double
 {
     const std::size_t n = E.size();
     if (n == 0 || values.size() != n)
-        return {std::nullopt, "スペクトルのデータがありません"};
+        return {std::nullopt, Message(MessageCode::SpectrumNoData).Japanese()};
     for (std::size_t k = 0; k < n; ++k) {
         if (!(E[k] > 0) || !std::isfinite(E[k]) || (k > 0 && !(E[k] > E[k - 1])))
-            return {std::nullopt, "エネルギーは正で、増加する順に並べてください"};
+            return {std::nullopt, Message(MessageCode::SpectrumEnergiesNotAscending).Japanese()};
         if (!(values[k] >= 0) || !std::isfinite(values[k]))
-            return {std::nullopt, "フルエンスは 0 以上の数値です"};
+            return {std::nullopt, Message(MessageCode::SpectrumFluenceNegative).Japanese()};
         if (E[k] > BinEnergy(kBinCount) && values[k] > 0)
-            return {std::nullopt, "150 keV を超えるエネルギーがあります: " + std::to_string(E[k]) + " keV"};
+            return {std::nullopt, Message(MessageCode::SpectrumEnergyAbove150, {Arg("energy", std::to_string(E[k]))}).Japanese()};
     }
     Grid g{};
     for (std::size_t k = 0; k < n; ++k) {
@@ -165,7 +173,7 @@ GridResult SpectrumOnGrid(const std::vector<double>& E, const std::vector<double
     for (int i = 1; i <= kBinCount; ++i)
         total += g[i];
     if (!(total > 0) || !std::isfinite(total))
-        return {std::nullopt, "スペクトルに光子がありません"};
+        return {std::nullopt, Message(MessageCode::SpectrumNoPhotons).Japanese()};
     for (int i = 1; i <= kBinCount; ++i)
         g[i] /= total;
     return {g, ""};

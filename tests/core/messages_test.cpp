@@ -4,9 +4,13 @@
 #include <string>
 
 #include "calibration.h"
+#include "csv.h"
 #include "datalocation.h"
+#include "examtable.h"
 #include "messages.h"
 #include "patientdose.h"
+#include "qacomparisonmodel.h"
+#include "spectrumimport.h"
 
 using namespace tavolin;
 
@@ -125,4 +129,75 @@ TEST(Messages, RefusalsOfTheExamAndTheCalibrationAreWhole)
                 "QA HVL -1");
     ExpectWhole(CompareRoomWithModel({}, 2.5, 0, output, Shipped()).refusal, MessageCode::QaOutputNotComparable,
                 "QA output -1");
+}
+
+// The refusals of a CSV file, of a spectrum file and of the QA entries read as the program has
+// always written them; a quoted text is cut at 40 characters and shows no control byte (a
+// spectrum line's carriage return is not part of what it quotes).
+TEST(Messages, RefusalsOfTheFileReadersAndTheQaEntriesReadAsBefore)
+{
+    const auto csv = [](std::string_view text) {
+        std::vector<CsvRecord> records;
+        const auto e = ParseCsv(text, records);
+        return e ? e->Japanese() : std::string();
+    };
+    const auto qa = [](std::string_view key, std::string text) {
+        QaEntries e = DefaultQaEntries();
+        e[0] = "80:3";
+        for (std::size_t k = 0; k < kQaEntryFields.size(); ++k)
+            if (kQaEntryFields[k].key == key)
+                e[k] = std::move(text);
+        return CompareQaEntries(e, 1, Shipped()).refusal;
+    };
+    const std::string longLine(50, 'x');
+    const struct {
+        std::string given;
+        std::string expected;
+    } cases[] = {
+        {csv("a\nb,\"c\n"), "2 行目: 引用符 \" が閉じていません"},
+        {csv("\"a\"b\n"), "1 行目: 閉じた引用符の後に文字があります"},
+        {ReadSpectrumTable("10 1\nabc 2\r\n").error, "2 行目: 数値ではありません: \"abc 2\""},
+        {ReadSpectrumTable("10 1\n" + longLine).error, "2 行目: 数値ではありません: \"" + std::string(40, 'x') + "…\""},
+        {ReadSpectrumTable("10 1\n20\n").error, "2 行目: エネルギーとフルエンスの二つの数値が必要です"},
+        {ReadSpectrumTable("# only a comment\n").error, "スペクトルのデータ行がありません"},
+        {SpectrumOnGrid({100, 160}, {1, 1}, FluenceColumn::PerBin).error,
+         "150 keV を超えるエネルギーがあります: 160.000000 keV"},
+        {SpectrumOnGrid({10, 20}, {0, 0}, FluenceColumn::PerBin).error, "スペクトルに光子がありません"},
+        {qa("angle", "x"), "ターゲット角度: \"x\" は数値として読めません。ターゲット角度、濾過、距離は数値で入力してください。"},
+        {qa("hvl", "80-3"),
+         "第1半価層の実測: \"80-3\" は kV:mmAl, … の形（管電圧:値をコンマで区切る）で読めません。"
+         "第1半価層は \"管電圧:第1半価層,...\"（例 80:3.1,100:3.9）で入力してください。"},
+        {qa("output", "80"),
+         "空気カーマ / mAs の実測: \"80\" は kV:µGy/mAs, … の形（管電圧:値をコンマで区切る）で読めません。"
+         "出力は \"管電圧:µGy/mAs,...\"（例 80:98.7,100:151）で入力してください。"},
+        {qa("hvl", ""), "第1半価層の実測 を入力するか、測定値の CSV を開いてください。"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.given, c.expected);
+}
+
+// The exam table's rows and its files are refused and warned with coded messages, so that the
+// window, the page, the command line and the module can each show them in their language.
+TEST(Messages, ExamTableRowsAndFilesGiveCodedMessages)
+{
+    std::vector<ExamRow> rows;
+    ASSERT_FALSE(ReadExamCsv("name,kv,rectifier,fsd,field_w,field_h\nchest,120,9,100,20,20\nabdomen,200,1,100,20,20\n", rows));
+    const std::vector<ExamResult> r = ComputeExamTable(rows, {}, Shipped());
+    ASSERT_EQ(r.size(), 2u);
+    ExpectWhole(r[0].error, MessageCode::ExamBadRectifier, "rectifier 9");
+    EXPECT_EQ(r[0].error->Japanese(), "整流方式 \"9\" は 1（定電圧）、2（三相12）、3（単相全波）のどれでもありません。");
+    EXPECT_FALSE(r[1].error) << r[1].error;
+    ASSERT_FALSE(r[1].warnings.empty());
+    EXPECT_EQ(r[1].warnings.front().Code(), MessageCode::KvAboveMaximum);
+    EXPECT_NE(ExamTableCsv(r).find("最大管電圧は 150 kV です"), std::string::npos);
+
+    std::vector<ExamRow> none;
+    ExpectWhole(ReadExamCsv("", none), MessageCode::TableNoHeader, "empty exam file");
+    ExpectWhole(ReadExamCsv("name\n\"chest\n", none), MessageCode::CsvUnclosedQuote, "open quote");
+    std::map<std::string, double> drl;
+    const auto twice = ReadDrlCsv("name,mgy\nchest,0.3\nchest,0.4\n", drl);
+    ExpectWhole(twice, MessageCode::DrlTwice, "chest twice");
+    EXPECT_EQ(twice->Japanese(), "3 行目: 検査名 \"chest\" の DRL が 2 つあります。");
+    drl.clear();
+    ExpectWhole(ReadDrlCsv("name,mgy\nchest,-1\n", drl), MessageCode::DrlNotPositive, "DRL -1");
 }
