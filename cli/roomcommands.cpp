@@ -122,7 +122,7 @@ int Exams(const RoomOptions& o, const FoundDataFiles& data, std::ostream& out, s
     std::vector<ExamRow> rows;
     if (auto e = ReadExamCsv(text, rows)) {
         err << "tavolin-calc: "
-            << Message(MessageCode::FileRefused, {Arg("option", "--exams"), QuotedArg("file", *o.exams, 200), Arg("reason", *e)})
+            << Message(MessageCode::FileRefused, {Arg("option", "--exams"), QuotedArg("file", *o.exams, 200), NestedArg("reason", *e)})
                    .Japanese()
             << '\n';
         return 2;
@@ -133,7 +133,7 @@ int Exams(const RoomOptions& o, const FoundDataFiles& data, std::ostream& out, s
             return 2;
         if (auto e = ReadDrlCsv(text, drl)) {
             err << "tavolin-calc: "
-                << Message(MessageCode::FileRefused, {Arg("option", "--drl"), QuotedArg("file", *o.drl, 200), Arg("reason", *e)})
+                << Message(MessageCode::FileRefused, {Arg("option", "--drl"), QuotedArg("file", *o.drl, 200), NestedArg("reason", *e)})
                        .Japanese()
                 << '\n';
             return 2;
@@ -159,10 +159,10 @@ int Exams(const RoomOptions& o, const FoundDataFiles& data, std::ostream& out, s
     }
     bool all = true;
     for (const ExamResult& r : results) {
-        if (!r.error.empty()) {
+        if (r.error) {
             err << "tavolin-calc: "
                 << Message(MessageCode::ExamRowNotComputed,
-                           {Arg("line", std::to_string(r.row.line)), Arg("name", r.name), Arg("reason", r.error)})
+                           {Arg("line", std::to_string(r.row.line)), Arg("name", r.name), NestedArg("reason", *r.error)})
                        .Japanese()
                 << '\n';
             all = false;

@@ -2,21 +2,18 @@
 
 #include "fieldreader.h"
 #include "jsontext.h"
-#include "messages.h"
 
 namespace tavolin {
 
-std::string CsvUnclosedQuoteText(int line)
-{
-    return Message(MessageCode::CsvUnclosedQuote, {Arg("line", std::to_string(line))}).Japanese();
-}
+Message CsvUnclosedQuote(int line) { return Message(MessageCode::CsvUnclosedQuote, {Arg("line", std::to_string(line))}); }
 
-std::string CsvTextAfterQuoteText(int line)
-{
-    return Message(MessageCode::CsvTextAfterQuote, {Arg("line", std::to_string(line))}).Japanese();
-}
+Message CsvTextAfterQuote(int line) { return Message(MessageCode::CsvTextAfterQuote, {Arg("line", std::to_string(line))}); }
 
-std::optional<std::string> ParseCsv(std::string_view text, std::vector<CsvRecord>& records)
+std::string CsvUnclosedQuoteText(int line) { return CsvUnclosedQuote(line).Japanese(); }
+
+std::string CsvTextAfterQuoteText(int line) { return CsvTextAfterQuote(line).Japanese(); }
+
+std::optional<Message> ParseCsv(std::string_view text, std::vector<CsvRecord>& records)
 {
     text = SkipByteOrderMark(text);
     std::size_t pos = 0;
@@ -34,7 +31,7 @@ std::optional<std::string> ParseCsv(std::string_view text, std::vector<CsvRecord
                 ++pos;
                 for (;;) {
                     if (pos >= text.size()) {
-                        return CsvUnclosedQuoteText(quoteLine);
+                        return CsvUnclosedQuote(quoteLine);
                     }
                     const char c = text[pos++];
                     if (c == '"') {
@@ -51,7 +48,7 @@ std::optional<std::string> ParseCsv(std::string_view text, std::vector<CsvRecord
                     field.push_back(c);
                 }
                 if (pos < text.size() && text[pos] != ',' && text[pos] != '\n' && text[pos] != '\r') {
-                    return CsvTextAfterQuoteText(line);
+                    return CsvTextAfterQuote(line);
                 }
             } else {
                 while (pos < text.size() && text[pos] != ',' && text[pos] != '\n' && text[pos] != '\r')

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "messages.h"
+
 namespace tavolin {
 
 // One record of a CSV file, with the line it starts on.
@@ -17,10 +19,12 @@ struct CsvRecord {
 // commas, line breaks and doubled quotes) into records. Lines that are entirely empty are
 // skipped. Nothing on success, else the reason and line of an unterminated quote or of text
 // after a closing quote.
-std::optional<std::string> ParseCsv(std::string_view text, std::vector<CsvRecord>& records);
+std::optional<Message> ParseCsv(std::string_view text, std::vector<CsvRecord>& records);
 
 // The reasons a CSV record is refused, for the line (from 1) they are found on; every CSV reader
 // gives the same ones.
+Message CsvUnclosedQuote(int line);
+Message CsvTextAfterQuote(int line);
 std::string CsvUnclosedQuoteText(int line);
 std::string CsvTextAfterQuoteText(int line);
 

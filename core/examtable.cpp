@@ -81,14 +81,14 @@ std::vector<ExamResult> ComputeExamTable(const std::vector<ExamRow>& rows, const
         if (rectifier == "1" || rectifier == "2" || rectifier == "3" || rectifier.empty()) {
             r.request.rectifierType = rectifier.empty() ? 1 : rectifier[0] - '0';
         } else {
-            r.error = Message(MessageCode::ExamBadRectifier, {QuotedArg("text", rectifier)}).Japanese();
+            r.error = Message(MessageCode::ExamBadRectifier, {QuotedArg("text", rectifier)});
             out.push_back(r);
             continue;
         }
         r.ok = ComputeOk(r.request, tables);
-        r.warnings = JapaneseTexts(r.ok.warnings);
+        r.warnings = r.ok.warnings;
         if (!r.ok.Computed() || !r.ok.quality) {
-            r.error = r.ok.refusal ? r.ok.refusal->message.Japanese() : Message(MessageCode::NoHalfValueLayer).Japanese();
+            r.error = r.ok.refusal ? r.ok.refusal->message : Message(MessageCode::NoHalfValueLayer);
             if (!r.warnings.empty() && r.ok.refusal)
                 r.warnings.pop_back();  // the refusal's message is the error
             out.push_back(r);
@@ -99,13 +99,12 @@ std::vector<ExamResult> ComputeExamTable(const std::vector<ExamRow>& rows, const
                           : ComputePatientDose(r.ok.settings.kVp, r.ok.quantities.airKerma, r.ok.spectrum.spectrum,
                                                r.ok.quality->hvl1MmAl, GeometryOf(r.request.texts), tables.attenuation);
         if (!dose.dose) {
-            r.error = dose.refusal->Japanese();
+            r.error = dose.refusal;
             out.push_back(r);
             continue;
         }
         r.dose = dose.dose;
-        for (const Message& w : dose.dose->warnings)
-            r.warnings.push_back(w.Japanese());
+        r.warnings.insert(r.warnings.end(), dose.dose->warnings.begin(), dose.dose->warnings.end());
         if (const auto it = drl.find(r.name); it != drl.end()) {
             r.drlMGy = it->second;
             r.drlRatio = r.dose->esakMGy / it->second;
@@ -116,32 +115,30 @@ std::vector<ExamResult> ComputeExamTable(const std::vector<ExamRow>& rows, const
     return out;
 }
 
-std::optional<std::string> ReadDrlRecords(const std::vector<std::vector<std::string>>& records,
+std::optional<Message> ReadDrlRecords(const std::vector<std::vector<std::string>>& records,
                                           std::map<std::string, double>& drl)
 {
     for (std::size_t k = 1; k < records.size(); ++k) {
         const auto& f = records[k];
         if (f.size() < 2 || f[0].empty())
-            return Message(MessageCode::DrlRowColumns, {Arg("line", std::to_string(k + 1))}).Japanese();
+            return Message(MessageCode::DrlRowColumns, {Arg("line", std::to_string(k + 1))});
         const double v = TextToNumber(f[1]);
         if (!(v > 0) || !std::isfinite(v))
-            return Message(MessageCode::DrlNotPositive, {Arg("line", std::to_string(k + 1)), QuotedArg("text", f[1])})
-                .Japanese();
+            return Message(MessageCode::DrlNotPositive, {Arg("line", std::to_string(k + 1)), QuotedArg("text", f[1])});
         if (drl.count(f[0]))
-            return Message(MessageCode::DrlTwice, {Arg("line", std::to_string(k + 1)), QuotedArg("name", f[0])})
-                .Japanese();
+            return Message(MessageCode::DrlTwice, {Arg("line", std::to_string(k + 1)), QuotedArg("name", f[0])});
         drl[f[0]] = v;
     }
     return std::nullopt;
 }
 
-std::optional<std::string> ReadExamCsv(std::string_view text, std::vector<ExamRow>& rows)
+std::optional<Message> ReadExamCsv(std::string_view text, std::vector<ExamRow>& rows)
 {
     std::vector<CsvRecord> records;
     if (auto e = ParseCsv(text, records))
         return e;
     if (records.empty())
-        return Message(MessageCode::TableNoHeader).Japanese();
+        return Message(MessageCode::TableNoHeader);
     const std::vector<std::string>& header = records.front().fields;
     for (std::size_t k = 1; k < records.size(); ++k) {
         ExamRow row;
@@ -153,13 +150,13 @@ std::optional<std::string> ReadExamCsv(std::string_view text, std::vector<ExamRo
     return std::nullopt;
 }
 
-std::optional<std::string> ReadDrlCsv(std::string_view text, std::map<std::string, double>& drl)
+std::optional<Message> ReadDrlCsv(std::string_view text, std::map<std::string, double>& drl)
 {
     std::vector<CsvRecord> records;
     if (auto e = ParseCsv(text, records))
         return e;
     if (records.empty())
-        return Message(MessageCode::TableNoHeader).Japanese();
+        return Message(MessageCode::TableNoHeader);
     std::vector<std::vector<std::string>> fields;
     for (CsvRecord& r : records)
         fields.push_back(std::move(r.fields));
@@ -200,7 +197,7 @@ std::string ExamTableCsv(const std::vector<ExamResult>& results)
             csv += FormatShortest(*r.drlMGy) + "," + FormatShortest(r.drlRatio) + "," + (r.aboveDrl ? "1" : "0") + ",";
         else
             csv += ",,,";
-        csv += CsvQuoted(Joined(r.warnings, " / ")) + "," + CsvQuoted(r.error) + "\r\n";
+        csv += CsvQuoted(Joined(JapaneseTexts(r.warnings), " / ")) + "," + CsvQuoted(r.error ? r.error->Japanese() : "") + "\r\n";
     }
     return csv;
 }
@@ -256,7 +253,7 @@ std::string ExamReportHtml(const std::vector<ExamResult>& results, const ExamRep
             h += "<td class=\"n\">" + Html(t[Index(TextBox::Text1)]) + "</td><td class=\"n\">" +
                  Html(t[Index(TextBox::Text6)]) + "</td>";
             h += "<td colspan=\"" + std::to_string(CountOf(FigureKind::EntranceDose) + 4) + "\" class=\"w\">計算できません: " +
-                 Html(r.error) + "</td></tr>\n";
+                 Html(r.error ? r.error->Japanese() : "") + "</td></tr>\n";
             continue;
         }
         const TubeSettings& s = r.ok.settings;
@@ -278,7 +275,7 @@ std::string ExamReportHtml(const std::vector<ExamResult>& results, const ExamRep
                  Formatted("%.2f", r.drlRatio) + (r.aboveDrl ? " 超過" : "") + "</td>";
         else
             h += "<td></td><td></td>";
-        h += "<td class=\"w\">" + Html(Joined(r.warnings, " / ")) + "</td></tr>\n";
+        h += "<td class=\"w\">" + Html(Joined(JapaneseTexts(r.warnings), " / ")) + "</td></tr>\n";
     }
     h += "</tbody>\n</table>\n";
     h += "<p class=\"note\">入射空気カーマ = 1 m の空気カーマ × (100 cm / 焦点－皮膚間距離)²。入射表面空気カーマ = 入射空気カーマ × "

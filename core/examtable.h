@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calculation.h"
+#include "messages.h"
 #include "patientdose.h"
 
 namespace tavolin {
@@ -32,8 +33,8 @@ struct ExamResult {
     std::optional<double> drlMGy;     // the user's DRL of this exam name
     double drlRatio = 0;              // ESAK / DRL, when there is a DRL
     bool aboveDrl = false;
-    std::vector<std::string> warnings;  // the OK's, then the entrance dose's
-    std::string error;                  // why the row has no figures
+    std::vector<Message> warnings;  // the OK's, then the entrance dose's
+    std::optional<Message> error;   // why the row has no figures
 };
 
 // The quantity compared with a DRL: the entrance surface air kerma (incident air kerma times
@@ -47,15 +48,15 @@ std::vector<ExamResult> ComputeExamTable(const std::vector<ExamRow>& rows, const
 // The exams of a CSV text (a byte-order mark allowed; a header of column names, then one exam a
 // record) as rows, each with the line its record starts on; the reason when the text is not CSV
 // or has no header line.
-std::optional<std::string> ReadExamCsv(std::string_view text, std::vector<ExamRow>& rows);
+std::optional<Message> ReadExamCsv(std::string_view text, std::vector<ExamRow>& rows);
 
 // The DRL list of a CSV text of (exam name, mGy) records under a header; the reason when it is
 // not CSV or a record is not a name and a positive number.
-std::optional<std::string> ReadDrlCsv(std::string_view text, std::map<std::string, double>& drl);
+std::optional<Message> ReadDrlCsv(std::string_view text, std::map<std::string, double>& drl);
 
 // The DRL list from CSV records of (exam name, mGy), the first being a header; the reason when
 // a record is not a name and a positive number.
-std::optional<std::string> ReadDrlRecords(const std::vector<std::vector<std::string>>& records,
+std::optional<Message> ReadDrlRecords(const std::vector<std::vector<std::string>>& records,
                                           std::map<std::string, double>& drl);
 
 // The exam table as CSV: the inputs as read, the entrance-dose figures of kFigures, the DRL, its ratio

@@ -73,11 +73,11 @@ ExamTableViewRow ViewRow(const ExamResult& r)
         v.cells.emplace_back();
     }
     v.aboveDrl = r.aboveDrl;
-    v.refused = !r.error.empty();
-    for (const std::string& w : r.warnings)
-        v.note += (v.note.empty() ? "" : " / ") + w;
+    v.refused = r.error.has_value();
+    for (const Message& w : r.warnings)
+        v.note += (v.note.empty() ? "" : " / ") + w.Japanese();
     if (v.refused)
-        v.note = Caption("ExamTable.NoFigures") + r.error + (v.note.empty() ? "" : " / " + v.note);
+        v.note = Caption("ExamTable.NoFigures") + r.error->Japanese() + (v.note.empty() ? "" : " / " + v.note);
     v.cells.push_back(v.note);
     return v;
 }
@@ -105,7 +105,7 @@ std::optional<std::string> ExamTableModel::OpenExams(std::string_view text, std:
 {
     std::vector<ExamRow> rows;
     if (auto e = ReadExamCsv(text, rows))
-        return name + ": " + *e;
+        return name + ": " + e->Japanese();
     exams_ = std::move(rows);
     examName_ = std::move(name);
     hasTable_ = true;
@@ -117,7 +117,7 @@ std::optional<std::string> ExamTableModel::OpenDrl(std::string_view text, std::s
 {
     std::map<std::string, double> drl;
     if (auto e = ReadDrlCsv(text, drl))
-        return name + ": " + *e;
+        return name + ": " + e->Japanese();
     drl_ = std::move(drl);
     drlName_ = std::move(name);
     Recompute(tables);
@@ -149,9 +149,10 @@ std::string ExamTableModel::Summary() const
     std::size_t refused = 0, above = 0;
     std::string reasons;
     for (const ExamResult& r : results_) {
-        if (!r.error.empty()) {
+        if (r.error) {
             ++refused;
-            reasons += "\n" + std::to_string(r.row.line) + Caption("ExamTable.LineSuffix") + " (" + r.name + "): " + r.error;
+            reasons += "\n" + std::to_string(r.row.line) + Caption("ExamTable.LineSuffix") + " (" + r.name +
+                       "): " + r.error->Japanese();
         }
         above += r.aboveDrl;
     }

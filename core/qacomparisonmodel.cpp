@@ -227,7 +227,7 @@ std::optional<std::string> ReadQaMeasurementCsv(std::string_view text, QaEntries
 {
     std::vector<CsvRecord> records;
     if (auto e = ParseCsv(text, records))
-        return e;
+        return e->Japanese();
     if (records.empty())
         return std::string(ControlCaptionOf("QaDialog.CsvColumns"));
     const std::vector<std::string>& header = records.front().fields;

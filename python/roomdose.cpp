@@ -209,8 +209,8 @@ void RegisterPatientDose(py::module_& m)
                  for (const ExamResult& r : results) {
                      py::dict d = r.dose ? DoseDict(*r.dose) : py::dict();
                      d["name"] = r.name;
-                     d["warnings"] = r.warnings;
-                     d["error"] = r.error;
+                     d["warnings"] = JapaneseTexts(r.warnings);
+                     d["error"] = r.error ? r.error->Japanese() : std::string();
                      d["drl_mgy"] = r.drlMGy ? py::object(py::float_(*r.drlMGy)) : py::object(py::none());
                      d["drl_ratio"] = r.drlMGy && r.dose ? py::object(py::float_(r.drlRatio)) : py::object(py::none());
                      d["above_drl"] = r.aboveDrl;

@@ -6,6 +6,7 @@
 #include "calibration.h"
 #include "csv.h"
 #include "datalocation.h"
+#include "examtable.h"
 #include "messages.h"
 #include "patientdose.h"
 #include "qacomparisonmodel.h"
@@ -137,7 +138,8 @@ TEST(Messages, RefusalsOfTheFileReadersAndTheQaEntriesReadAsBefore)
 {
     const auto csv = [](std::string_view text) {
         std::vector<CsvRecord> records;
-        return ParseCsv(text, records).value_or("");
+        const auto e = ParseCsv(text, records);
+        return e ? e->Japanese() : std::string();
     };
     const auto qa = [](std::string_view key, std::string text) {
         QaEntries e = DefaultQaEntries();
@@ -172,4 +174,30 @@ TEST(Messages, RefusalsOfTheFileReadersAndTheQaEntriesReadAsBefore)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.given, c.expected);
+}
+
+// The exam table's rows and its files are refused and warned with coded messages, so that the
+// window, the page, the command line and the module can each show them in their language.
+TEST(Messages, ExamTableRowsAndFilesGiveCodedMessages)
+{
+    std::vector<ExamRow> rows;
+    ASSERT_FALSE(ReadExamCsv("name,kv,rectifier,fsd,field_w,field_h\nchest,120,9,100,20,20\nabdomen,200,1,100,20,20\n", rows));
+    const std::vector<ExamResult> r = ComputeExamTable(rows, {}, Shipped());
+    ASSERT_EQ(r.size(), 2u);
+    ExpectWhole(r[0].error, MessageCode::ExamBadRectifier, "rectifier 9");
+    EXPECT_EQ(r[0].error->Japanese(), "整流方式 \"9\" は 1（定電圧）、2（三相12）、3（単相全波）のどれでもありません。");
+    EXPECT_FALSE(r[1].error) << r[1].error;
+    ASSERT_FALSE(r[1].warnings.empty());
+    EXPECT_EQ(r[1].warnings.front().Code(), MessageCode::KvAboveMaximum);
+    EXPECT_NE(ExamTableCsv(r).find("最大管電圧は 150 kV です"), std::string::npos);
+
+    std::vector<ExamRow> none;
+    ExpectWhole(ReadExamCsv("", none), MessageCode::TableNoHeader, "empty exam file");
+    ExpectWhole(ReadExamCsv("name\n\"chest\n", none), MessageCode::CsvUnclosedQuote, "open quote");
+    std::map<std::string, double> drl;
+    const auto twice = ReadDrlCsv("name,mgy\nchest,0.3\nchest,0.4\n", drl);
+    ExpectWhole(twice, MessageCode::DrlTwice, "chest twice");
+    EXPECT_EQ(twice->Japanese(), "3 行目: 検査名 \"chest\" の DRL が 2 つあります。");
+    drl.clear();
+    ExpectWhole(ReadDrlCsv("name,mgy\nchest,-1\n", drl), MessageCode::DrlNotPositive, "DRL -1");
 }

@@ -518,11 +518,11 @@ TAVOLIN_EXPORT(tavolin_exam_table) const char* tavolin_exam_table(const std::uin
     const auto [exams, examName, drlText, drlName, date] = ReadTexts<5>(texts);
     std::vector<ExamRow> rows;
     if (auto e = ReadExamCsv(exams, rows))
-        return Return("{\"refusal\":" + Json(examName + ": " + *e) + "}");
+        return Return("{\"refusal\":" + Json(examName + ": " + e->Japanese()) + "}");
     std::map<std::string, double> drl;
     if (!drlText.empty())
         if (auto e = ReadDrlCsv(drlText, drl))
-            return Return("{\"refusal\":" + Json(drlName + ": " + *e) + "}");
+            return Return("{\"refusal\":" + Json(drlName + ": " + e->Japanese()) + "}");
     const std::vector<ExamResult> results = ComputeExamTable(rows, drl, module1.Tables);
     ExamReportContext c;
     c.date = date;
@@ -539,7 +539,7 @@ TAVOLIN_EXPORT(tavolin_exam_table) const char* tavolin_exam_table(const std::uin
     for (std::size_t k = 0; k < results.size(); ++k) {
         const ExamResult& r = results[k];
         j += std::string(k ? "," : "") + "{\"line\":" + std::to_string(r.row.line) + ",\"name\":" + Json(r.name) +
-             ",\"error\":" + (r.error.empty() ? std::string("null") : Json(r.error)) +
+             ",\"error\":" + (r.error ? Json(r.error->Japanese()) : std::string("null")) +
              ",\"aboveDrl\":" + (r.aboveDrl ? "true" : "false") + "}";
     }
     return Return(j + "]}");
