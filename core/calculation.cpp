@@ -337,6 +337,10 @@ OkInputs OkOutcome::ComputedFrom() const
     from.texts = texts;
     if (Computed())
         from.exposureAt1m = exposureAt1m;
+    // A measured entry read only in part is described by the number used, as a box is
+    // rewritten with its number: "8.76 mGy" with Gy selected was 8.76 Gy.
+    if (from.exposureSource == 1 && from.measured && ReadTextNumber(*from.measured).reading == TextReading::Partly)
+        from.measured = FormatShortest(TextToNumber(*from.measured));
     return from;
 }
 

@@ -455,6 +455,18 @@ TEST(Writes, EveryNamedFileIsWrittenWholeOrNotAtAll)
     EXPECT_EQ(Slurp(dir / "default-output.op"), table);
 }
 
+TEST(Slips, TheCommentLinesNameTheMeasuredNumberUsedNotTheTextTyped)
+{
+    const Scratch s;
+    const fs::path file = s / "spectrum.csv";
+    const CalcRun r = Calc(s, {"--measured", "8.76 mGy", "--unit", "Gy", "--spectrum", file.string(),
+                           "--spectrum-comments"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string csv = Slurp(file);
+    EXPECT_NE(csv.find("= 1 実測値を直接入力 (8.76 Gy)\n"), std::string::npos) << csv;
+    EXPECT_EQ(csv.find("mGy"), std::string::npos) << csv;
+}
+
 TEST(Writes, ACarriageReturnInAnEntryDoesNotBreakTheCommentLines)
 {
     const Scratch s;
