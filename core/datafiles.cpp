@@ -5,6 +5,7 @@
 #include "messages.h"
 #include "physicalconstants.h"
 #include "resultformat.h"
+#include "shippedoutput.h"
 
 namespace tavolin {
 
@@ -232,6 +233,16 @@ std::optional<DataFileError> ParseOutputFile(std::string_view text, const std::s
     }
     out = t;
     return std::nullopt;
+}
+
+bool IsShippedOutputTable(const OutputTables& table)
+{
+    static const std::optional<OutputTables> shipped = [] {
+        OutputTables t;
+        return ParseOutputFile(kShippedOutputText, kOutputFileName, t) ? std::nullopt : std::optional(t);
+    }();
+    return shipped && shipped->OutputTable == table.OutputTable && shipped->RefAl == table.RefAl &&
+           shipped->RefCu == table.RefCu;
 }
 
 }  // namespace tavolin

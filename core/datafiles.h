@@ -10,6 +10,10 @@
 
 namespace tavolin {
 
+// The names of the two data files the program reads at start-up.
+inline constexpr const char* kAttenuationFileName = "Mus2018.dat";
+inline constexpr const char* kOutputFileName = "default-output.op";
+
 // The six coefficient columns of "Mus2018.dat" on the 0.5 keV grid (slot 0 unused).
 struct AttenuationTables {
     Grid MuW{}, MuAl{}, MuCu{}, MuSpare{}, MuEnAir{}, MuEnWater{};
@@ -32,6 +36,10 @@ std::optional<DataFileError> ParseAttenuationFile(std::string_view text, const s
 // strictly ascending and reach 150 kV, the highest voltage the program ever uses.
 std::optional<DataFileError> ParseOutputFile(std::string_view text, const std::string& fileName,
                                              OutputTables& out);
+
+// Whether a tube output table holds the same numbers as the one shipped with the program,
+// however its file was saved (line ends, blanks, header): the typical table, not one's own tube's.
+bool IsShippedOutputTable(const OutputTables& table);
 
 // Both data files, parsed: every table the calculation reads.
 struct DataFileSet {

@@ -9,7 +9,6 @@
 #include <system_error>
 
 #include "sha256.h"
-#include "shippedoutput.h"
 
 namespace tavolin {
 
@@ -163,16 +162,6 @@ Message MissingDataFiles(const FoundDataFiles& found)
 std::string MissingDataFilesMessage(const FoundDataFiles& found) { return MissingDataFiles(found).Japanese(); }
 
 bool IsShippedOutputTable(const std::string& sha256) { return sha256 == TAVOLIN_SHIPPED_OUTPUT_SHA256; }
-
-bool IsShippedOutputTable(const OutputTables& table)
-{
-    static const std::optional<OutputTables> shipped = [] {
-        OutputTables t;
-        return ParseOutputFile(kShippedOutputText, kOutputFileName, t) ? std::nullopt : std::optional(t);
-    }();
-    return shipped && shipped->OutputTable == table.OutputTable && shipped->RefAl == table.RefAl &&
-           shipped->RefCu == table.RefCu;
-}
 
 namespace {
 

@@ -9,10 +9,6 @@
 
 namespace tavolin {
 
-// The names of the two data files the program reads at start-up.
-inline constexpr const char* kAttenuationFileName = "Mus2018.dat";
-inline constexpr const char* kOutputFileName = "default-output.op";
-
 // Reads a whole file; an error when it cannot be opened or read.
 std::optional<DataFileError> ReadWholeFile(const std::filesystem::path& path, std::string& out);
 
@@ -70,9 +66,6 @@ std::string MissingDataFilesMessage(const FoundDataFiles& found);
 // Whether a tube output file is the typical table shipped with the program (by its SHA-256),
 // not one's own tube's.
 bool IsShippedOutputTable(const std::string& sha256);
-// Whether a tube output table holds the same numbers as the shipped one, however its file
-// was saved (line ends, blanks, header).
-bool IsShippedOutputTable(const OutputTables& table);
 
 // The places as a user reads them, one a line ("作業ディレクトリ (/home/x)" for the empty path).
 std::string DescribePlaces(const std::vector<std::filesystem::path>& places);

@@ -144,15 +144,15 @@
 
         // The window starts on the data files loaded, named as the beam-quality view and the
         // output option's tool tip name them.
-        start(attenuation, output, outputName, shipped) {
+        start(attenuation, output, outputName) {
             return this.withBytes([attenuation, output, outputName], ([a, o, n], [al, ol, nl]) =>
-                this.json(this.x.tavolin_start(a, al, o, ol, n, nl, shipped ? 1 : 0)));
+                this.json(this.x.tavolin_start(a, al, o, ol, n, nl)));
         }
 
         // A data file the user loaded: kind 'output' or 'attenuation'; {ok, calls}.
-        dataFile(kind, bytes, fileName, inUseText, shipped) {
+        dataFile(kind, bytes, fileName, inUseText) {
             return this.withBytes([bytes, fileName, inUseText], ([t, n, u], [tl, nl, ul]) =>
-                this.json(this.x.tavolin_data_file(kind === 'output' ? 1 : 0, t, tl, n, nl, u, ul, shipped ? 1 : 0)));
+                this.json(this.x.tavolin_data_file(kind === 'output' ? 1 : 0, t, tl, n, nl, u, ul)));
         }
 
         // The boxes as the user left them, by box name; no window call.

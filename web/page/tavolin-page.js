@@ -173,10 +173,6 @@
         option.parentElement.title = text;
     }
 
-    function sameBytes(a, b) {
-        return a.length === b.length && a.every((v, k) => v === b[k]);
-    }
-
     // A text box with part of its text selected: Ctrl+C there copies that part.
     function textBoxSelection() {
         const e = document.activeElement;
@@ -296,7 +292,6 @@
             this.copying = null;
             this.chart = new SpectrumChart($('Picture3'), core.chartGeometry());
             this.inUse = { output: null, attenuation: null };
-            this.shippedOutput = window.TavolinCore.decodeBase64(window.TavolinEmbedded.files['default-output.op']);
             this.wire();
             this.watchFaults();
             for (const [name, text] of Object.entries(core.toolTips()))
@@ -307,7 +302,7 @@
             this.setInUse('attenuation', 'Mus2018.dat', true);
             this.setInUse('output', 'default-output.op', true);
             $('DataFile-Shipped').disabled = true;
-            this.replayNow(core.start(this.inUse.attenuation, this.inUse.output, 'default-output.op', true).calls);
+            this.replayNow(core.start(this.inUse.attenuation, this.inUse.output, 'default-output.op').calls);
         }
 
         box(name) { return $(name); }
@@ -774,7 +769,7 @@
             const inUse = file.name + this.captions['DataFiles.Loaded'];
             let ok = false;
             await this.act(() => {
-                const r = this.core.dataFile(kind, bytes, file.name, inUse, kind === 'output' && sameBytes(bytes, this.shippedOutput));
+                const r = this.core.dataFile(kind, bytes, file.name, inUse);
                 ok = r.ok;
                 return r;
             });
@@ -791,7 +786,7 @@
                 const inUse = name + this.captions['DataFiles.Shipped'];
                 let ok = false;
                 await this.act(() => {
-                    const r = this.core.dataFile(kind, decode(files[name]), name, inUse, kind === 'output');
+                    const r = this.core.dataFile(kind, decode(files[name]), name, inUse);
                     ok = r.ok;
                     return r;
                 });

@@ -89,6 +89,14 @@ async function refusedFileNotInUse(browser) {
     const { page, errors } = await openPage(await browser.newPage(), webDir);
     const shipped = await okAtDefaults(page);
     checks.equal('shipped table: results as tavolin-calc', shipped, cliLabels(dataDir));
+    // The shipped table saved with Windows line ends is still the typical table, not one's own.
+    const tipOfShipped = await page.getAttribute('#Option5', 'title');
+    const crlf = path.join(scratch, 'crlf.op');
+    fs.writeFileSync(crlf, fs.readFileSync(path.join(dataDir, 'default-output.op'), 'utf8').replace(/\r?\n/g, '\r\n'));
+    await page.setInputFiles('#DataFile-Output', crlf);
+    await page.waitForFunction(() => document.getElementById('DataFile-Output-InUse').textContent.startsWith('crlf.op'));
+    checks.equal('crlf.op: 平均\'s tip calls it the shipped table', await page.getAttribute('#Option5', 'title'),
+        tipOfShipped.replace('default-output.op', 'crlf.op'));
     await page.setInputFiles('#DataFile-Output', myTube);
     await page.waitForFunction(() => document.getElementById('DataFile-Output-InUse').textContent.startsWith('my-tube.op'));
     const ofOwn = await okAtDefaults(page);

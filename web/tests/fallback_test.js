@@ -33,7 +33,7 @@ function runGrid(rows, calc) {
     };
     const exact = (key, value) => (typeof value === 'number' ? 'f' + hex(value)
         : value instanceof Float64Array ? Array.from(value, hex) : value);
-    calc.start('Mus2018.dat（同梱）', 'default-output.op（同梱）', 'default-output.op', true);
+    calc.start('Mus2018.dat（同梱）', 'default-output.op（同梱）', 'default-output.op');
     const out = [];
     let computeMs = 0;
     let computed = 0;

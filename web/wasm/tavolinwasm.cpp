@@ -164,15 +164,17 @@ const char* tavolin_load_output(const char* text, std::size_t size, const char* 
 }
 
 // The window starts on the tables loaded: `attenuation` and `output` name the files in use as
-// the beam-quality view names them, `outputName` the output table as its option's tool tip does,
-// `shipped` whether that is the table shipped with the program. Gives the window calls.
+// the beam-quality view names them, `outputName` the output table as its option's tool tip does.
+// Whether that is the table shipped with the program is read from its numbers. Gives the window
+// calls.
 TAVOLIN_EXPORT(tavolin_start)
 const char* tavolin_start(const char* attenuation, std::size_t attenuationSize, const char* output,
-                          std::size_t outputSize, const char* outputName, std::size_t outputNameSize, int shipped)
+                          std::size_t outputSize, const char* outputName, std::size_t outputNameSize)
 {
     // The digests of the tables loaded, for the header of an exported spectrum.
     inUse = {std::string(View(attenuation, attenuationSize)), std::string(View(output, outputSize)),
-             std::string(View(outputName, outputNameSize)), shipped != 0, origins[0].sha256, origins[1].sha256};
+             std::string(View(outputName, outputNameSize)), IsShippedOutputTable(module1.Tables.output),
+             origins[0].sha256, origins[1].sha256};
     window.TakeLog();
     model.Build(MainWindowModel::ChartMenu::ButtonsBelow);
     model.Start(inUse);
@@ -180,12 +182,11 @@ const char* tavolin_start(const char* attenuation, std::size_t attenuationSize, 
 }
 
 // A data file the user loaded while the window runs: `kind` 0 the attenuation file, 1 the tube
-// output table, `inUseText` how the beam-quality view names it, `shipped` (output table only)
-// whether it is the table shipped with the program. A file that does not parse is refused with a
-// warning and changes nothing. Gives {"ok", "calls"}.
+// output table, `inUseText` how the beam-quality view names it. A file that does not parse is
+// refused with a warning and changes nothing. Gives {"ok", "calls"}.
 TAVOLIN_EXPORT(tavolin_data_file)
 const char* tavolin_data_file(int kind, const char* text, std::size_t size, const char* name, std::size_t nameSize,
-                              const char* inUseText, std::size_t inUseSize, int shipped)
+                              const char* inUseText, std::size_t inUseSize)
 {
     const auto error = Load(kind, View(text, size), View(name, nameSize));
     if (error) {
@@ -195,7 +196,8 @@ const char* tavolin_data_file(int kind, const char* text, std::size_t size, cons
         (kind == 1 ? inUse.outputSha256 : inUse.attenuationSha256) = origins[kind == 1].sha256;
         if (kind == 1) {
             inUse.outputName = std::string(View(name, nameSize));
-            inUse.outputShipped = shipped != 0;
+            // By its numbers, not its bytes: the shipped table saved with other line ends is still it.
+            inUse.outputShipped = IsShippedOutputTable(module1.Tables.output);
         }
         model.DataFileLoaded(inUse);
     }
