@@ -68,7 +68,7 @@ struct ControlCaption {
     std::string_view caption;
 };
 inline constexpr std::string_view kRectifierCaption = "整流方式";
-inline constexpr std::array<ControlCaption, 85> kControlCaptions{{
+inline constexpr std::array<ControlCaption, 104> kControlCaptions{{
     {"Label11", "診断Ｘ線の 空気カーマ・フルエンス・エネルギーフルエンス・照射線量・水吸収線量　相互変換"},
     // What a screen reader says for the chart and the icon, which show no text of their own.
     {"Picture3", "スペクトル（相対光子フルエンス、0〜150 keV）"},
@@ -174,6 +174,29 @@ inline constexpr std::array<ControlCaption, 85> kControlCaptions{{
                               "計算プログラムと 3 % 以内で一致し、管電圧が高いほど小さめに出ます（150 kV で\n"
                               "約 1 割）。詳しくは docs/validation.md。"},
     {"BeamQuality.Close", "閉じる"},
+    // The page's own controls and lines beside the window's: the QA entries' examples, the
+    // exam report it opens, the export's format list, its paper record and its storage.
+    {"QaDialog.HvlExample", "例 80:3.1,100:3.9"},
+    {"QaDialog.OutputExample", "例 80:98.7,100:151"},
+    {"QaDialog.MainWindowChoice", "（主画面の選択）"},
+    {"ExamTable.OpenReport", "印刷用の報告を開く"},
+    {"ExamTable.ReportTitle", "入射表面線量 検査一覧"},
+    {"ExportSpectrum.Format", "書き出す形式"},
+    {"Print", "印刷"},
+    {"Print.Title", "計算記録"},
+    {"Print.Date", "印刷日時"},
+    {"Print.None", "グラフにスペクトルがありません（OK を押すと、ここに計算条件と結果が入ります）。"},
+    {"Print.ExposureInUse", "焦点から1mの照射線量（使用値）"},
+    {"Print.Edition", "（ブラウザ版）"},
+    {"Storage.Forget", "保存した内容を消して、同梱のデータファイルと初期値に戻す"},
+    {"Ended.Title", "Tavolin（終了）"},
+    // What the page says before the module runs, written into the page's HTML; {src}, {reason}
+    // stand for a file's name and a failure's.
+    {"Loader.SlowNote", "このブラウザでは WebAssembly が使えないため、低速モード（JavaScript）で計算しています。結果は同じです。"},
+    {"Loader.ScriptFailed", "{src} を読み込めませんでした"},
+    {"Loader.NoDecompression", "このブラウザには DecompressionStream がありません"},
+    {"Loader.NoModule", "{src} に計算モジュールがありません"},
+    {"Loader.StartFailed", "Tavolin を開始できませんでした: {reason}"},
 }};
 
 // The beam-quality view's rows, from the top, by the names of their value cells: each row's

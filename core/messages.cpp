@@ -342,6 +342,19 @@ const std::vector<MessageText> kMessages{
      "The calculation module stopped part way ({reason}): do not trust the results shown, and reload the page."},
     {C::SaveFailed, "save_failed", "\"{file}\" を保存できませんでした（{reason}）。",
      "\"{file}\" was not saved ({reason})."},
+    {C::PageStored, "page_stored", "このブラウザに保存しています: 入力・整流方式・照射線量の出どころ（次に開いたときに戻します）",
+     "Kept in this browser: the inputs, the rectifier and the exposure's source (restored on the next visit)"},
+    {C::PageStoredWithFiles, "page_stored_with_files",
+     "このブラウザに保存しています: 入力・整流方式・照射線量の出どころ、データファイル {files}（次に開いたときに戻します）",
+     "Kept in this browser: the inputs, the rectifier, the exposure's source and the data files {files} "
+     "(restored on the next visit)"},
+    {C::PageStoreFailed, "page_store_failed", "この内容はブラウザに保存できませんでした（{reason}）。",
+     "This could not be kept in the browser ({reason})."},
+    {C::PageStoredFilesDropped, "page_stored_files_dropped",
+     "保存していたデータファイル {files} は読み込めなくなっていたため、保存から削除しました。同梱のファイルを使っています。",
+     "The kept data files {files} no longer load and were dropped from what is kept; the shipped files are in use."},
+    {C::PageRestoreFailed, "page_restore_failed", "保存していた内容を戻せませんでした（{reason}）。",
+     "What was kept could not be restored ({reason})."},
 };
 
 std::string Filled(std::string_view text, const std::vector<MessageArg>& args, bool japanese)

@@ -157,6 +157,13 @@ enum class MessageCode {
     PageOutOfMemory,
     ModuleStopped,
     SaveFailed,
+    // The page's own keeping in the browser: the line that says what is kept, a keeping that
+    // failed, stored files that no longer load, a restore that failed.
+    PageStored,
+    PageStoredWithFiles,
+    PageStoreFailed,
+    PageStoredFilesDropped,
+    PageRestoreFailed,
 };
 
 // One entry of the table: the code as a script sees it, and the texts. A text names its

@@ -38,6 +38,9 @@ inline constexpr std::array<QaEntryField, 8> kQaEntryFields{{
 
 using QaEntries = std::array<std::string, kQaEntryFields.size()>;
 
+// The name a saved comparison is offered under.
+inline constexpr std::string_view kQaCsvName = "qa.csv";
+
 // The entries as a dialog first shows them.
 QaEntries DefaultQaEntries();
 

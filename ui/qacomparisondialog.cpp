@@ -93,7 +93,7 @@ QaComparisonDialog::QaComparisonDialog(QWidget* parent, const DataFileSet& table
     connect(FitButton, &QPushButton::clicked, this, [this] { Fit(); });
     connect(WriteOutputButton, &QPushButton::clicked, this, [this] { WriteOutput(); });
     connect(SaveCsvButton, &QPushButton::clicked, this, [this] {
-        const QString path = SaveFileName(CaptionOf("QaDialog.SaveCsv"), QStringLiteral("qa.csv"), CsvFileFilter());
+        const QString path = SaveFileName(CaptionOf("QaDialog.SaveCsv"), FromView(kQaCsvName), CsvFileFilter());
         if (comparisonCsv_ && !path.isEmpty())
             SavePickedFile(path, *comparisonCsv_, Warning);
     });

@@ -239,6 +239,11 @@
                 this.withTable(pointers, lengths, (table) => this.text(this.x.tavolin_message(k, kl, table, pointers.length / 2))));
         }
 
+        // The QA dialog's entries as the window names them: [{key, caption, unit, text}].
+        qaEntries() {
+            return this.json(this.x.tavolin_qa_entries());
+        }
+
         // The formats the spectrum can be written in: [{key, name, extension}].
         spectrumFormats() {
             return this.json(this.x.tavolin_spectrum_formats());
@@ -291,7 +296,22 @@
         return new Calculation({ exports });
     }
 
-    const api = { create, fromExports, decodeBase64, maxInputBytes, ModuleMemoryError };
+    // A text that the page's HTML holds for the scripts (its #PageTexts block, written from the
+    // layout table at build time), with each {name} replaced by args[name]: what the page says
+    // before the module runs. The name itself where the page has no such text.
+    let pageTexts = null;
+    function pageText(name, args = {}) {
+        if (pageTexts === null) {
+            const block = typeof document === 'object' && document.getElementById('PageTexts');
+            pageTexts = block ? JSON.parse(block.textContent) : {};
+        }
+        const text = pageTexts[name];
+        if (text === undefined)
+            return name;
+        return text.replace(/\{(\w+)\}/g, (whole, key) => (key in args ? String(args[key]) : whole));
+    }
+
+    const api = { create, fromExports, decodeBase64, maxInputBytes, ModuleMemoryError, pageText };
     root.TavolinCore = api;
     if (typeof module === 'object' && module.exports)
         module.exports = api;

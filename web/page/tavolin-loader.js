@@ -10,7 +10,9 @@
 
     const kFallbackScript = 'tavolin-fallback.js';
     const kPackedId = 'tavolin-fallback-packed';
-    const kSlowNote = 'このブラウザでは WebAssembly が使えないため、低速モード（JavaScript）で計算しています。結果は同じです。';
+    // What the page says here comes from its HTML: the module that holds the texts may be the
+    // very thing that does not load.
+    const text = (name, args) => root.TavolinCore.pageText(name, args);
 
     // The module imports a few WASI calls it never makes: one that is made fails loudly.
     function importStub(module, name) {
@@ -38,14 +40,14 @@
             const script = document.createElement('script');
             script.src = src;
             script.onload = resolve;
-            script.onerror = () => reject(new Error(src + ' を読み込めませんでした'));
+            script.onerror = () => reject(new Error(text('Loader.ScriptFailed', { src })));
             document.head.appendChild(script);
         });
     }
 
     async function gunzip(bytes) {
         if (typeof DecompressionStream !== 'function')
-            throw new Error('このブラウザには DecompressionStream がありません');
+            throw new Error(text('Loader.NoDecompression'));
         const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
         return new Response(stream).text();
     }
@@ -59,7 +61,7 @@
                 await loadScript(kFallbackScript);
         }
         if (typeof root.TavolinScalar !== 'function')
-            throw new Error(kFallbackScript + ' に計算モジュールがありません');
+            throw new Error(text('Loader.NoModule', { src: kFallbackScript }));
         return root.TavolinScalar;
     }
 
@@ -68,7 +70,7 @@
         note.id = 'EngineNote';
         note.className = 'engine-note';
         note.setAttribute('role', 'note');
-        note.textContent = kSlowNote;
+        note.textContent = text('Loader.SlowNote');
         document.body.prepend(note);
     }
 
@@ -93,7 +95,7 @@
         return calc;
     }
 
-    const api = { start, fromScalar, slowNote: kSlowNote };
+    const api = { start, fromScalar };
     root.TavolinLoader = api;
     if (typeof module === 'object' && module.exports)
         module.exports = api;

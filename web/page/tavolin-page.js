@@ -656,7 +656,7 @@
             for (const id of ['Form2', 'Extras', 'DataFiles'])
                 $(id).hidden = true;
             $('Ended').hidden = false;
-            document.title = 'Tavolin（終了）';
+            document.title = this.captions['Ended.Title'];
             window.close();
         }
 
@@ -828,7 +828,7 @@
         document.documentElement.dataset.ready = 'failed';
         const p = document.createElement('p');
         p.className = 'ended';
-        p.textContent = 'Tavolin を開始できませんでした: ' + e.message;
+        p.textContent = window.TavolinCore.pageText('Loader.StartFailed', { reason: e.message });
         document.body.prepend(p);
     });
 })();

@@ -1,4 +1,4 @@
-// The paper record: what the browser prints (its own print, or the 印刷 button) is one A4 page
+// The paper record: what the browser prints (its own print, or the page's print button) is one A4 page
 // of the spectrum on the chart and the OK it came from, as the program records it in the
 // spectrum CSV's comment lines (the inputs, the rectifier, the exposure source with its value,
 // the five results with units), its beam quality, the data files in use with their SHA-256,
@@ -151,13 +151,13 @@
         const version = core.text(core.x.tavolin_version());
 
         const head = element('header');
-        head.appendChild(element('h1', '', 'Tavolin ' + version + '　計算記録'));
+        head.appendChild(element('h1', '', 'Tavolin ' + version + '　' + page.captions['Print.Title']));
         head.appendChild(element('p', 'subtitle', $('Label11').textContent.trim()));
-        head.appendChild(element('p', 'date', '印刷日時 ' + dateText(new Date())));
+        head.appendChild(element('p', 'date', page.captions['Print.Date'] + ' ' + dateText(new Date())));
         sheet.appendChild(head);
 
         if (!ok) {
-            sheet.appendChild(element('p', 'none', 'グラフにスペクトルがありません（OK を押すと、ここに計算条件と結果が入ります）。'));
+            sheet.appendChild(element('p', 'none', page.captions['Print.None']));
         } else {
             const { fields } = commentFields(ok.csv);
             const row = (key, value) => (fields[key] ? [fields[key].caption || key, value(fields[key].value)] : null);
@@ -165,7 +165,7 @@
                 ...['kv', 'angle', 'inherent', 'al', 'cu', 'mas'].map((key) => row(key, (v) => v)),
                 row('rectifier', choiceText),
                 row('exposure_source', choiceText),
-                fields.exposure_at_1m ? ['焦点から1mの照射線量（使用値）', fields.exposure_at_1m.value] : null,
+                fields.exposure_at_1m ? [page.captions['Print.ExposureInUse'], fields.exposure_at_1m.value] : null,
             ].filter((r) => r !== null);
             section(sheet, $('Label1(2)').textContent.trim()).appendChild(table(inputs, 'inputs'));
 
@@ -204,11 +204,11 @@
             return [$(k.input + '-InUse').textContent, f.bytes ? 'SHA-256 ' + sha256(core, f.bytes) : ''];
         });
         section(sheet, $('DataFiles-Heading').textContent.trim()).appendChild(table(files, 'files'));
-        sheet.appendChild(element('footer', '', 'Tavolin ' + version + '（ブラウザ版）'));
+        sheet.appendChild(element('footer', '', 'Tavolin ' + version + page.captions['Print.Edition']));
     }
 
     function addButton() {
-        const button = element('button', '', '印刷…');
+        const button = element('button', '', window.TavolinCore.pageText('Print') + '…');
         button.id = 'Print';
         button.type = 'button';
         button.addEventListener('click', () => window.print());

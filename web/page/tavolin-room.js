@@ -12,16 +12,13 @@
 
     const state = { exams: null, drl: null, table: null, qa: null };
 
-    // The QA comparison's entries: id, caption, default text (the lists start empty, an example
-    // shown in their place).
-    const kQaEntries = [
-        ['Qa-Hvl', '第1半価層の実測（管電圧:mmAl,…）', ''],
-        ['Qa-Output', '空気カーマ / mAs の実測（管電圧:µGy/mAs,…）', ''],
-        ['Qa-Distance', '出力を測った距離 (cm)', '100'],
-        ['Qa-Al', '総濾過 (mmAl)', '2.5'],
-        ['Qa-Cu', '付加銅 (mmCu)', '0'],
-        ['Qa-Angle', 'ターゲット角度 (度)', '12'],
-    ];
+    // The page's boxes of the QA comparison by the keys of the window's QA entries (their captions,
+    // units and first texts come from the module); the lists start empty, an example shown in
+    // their place. The room's name and date go only into the window's written output table.
+    const kQaBoxes = { hvl: 'Qa-Hvl', output: 'Qa-Output', distance: 'Qa-Distance', inherent: 'Qa-Al', cu: 'Qa-Cu',
+        angle: 'Qa-Angle' };
+    const kQaExamples = { hvl: 'QaDialog.HvlExample', output: 'QaDialog.OutputExample' };
+    const kEllipsis = '…';
 
     function element(tag, id, text) {
         const e = document.createElement(tag);
@@ -84,12 +81,7 @@
             frame.hidden = true;
         } else {
             state.table = r;
-            const errors = r.rows.filter((row) => row.error !== null);
-            const above = r.rows.filter((row) => row.aboveDrl);
-            message.textContent = r.rows.length + ' 件の検査' +
-                (errors.length ? '（計算できない検査 ' + errors.length + ' 件: ' +
-                    errors.map((row) => row.line + ' 行目 ' + row.name + ': ' + row.error).join('; ') + '）' : '') +
-                (above.length ? '。DRL を超える検査 ' + above.length + ' 件' : '');
+            message.textContent = r.summary;
             frame.srcdoc = r.report;
             frame.hidden = false;
         }
@@ -102,7 +94,7 @@
     function saveCsv() {
         if (!state.table)
             return;
-        download(state.table.csv, state.exams.name.replace(/\.[^.]*$/, '') + '-入射表面線量.csv');
+        download(state.table.csv, state.table.csvName);
     }
 
     // The report in a window of its own, where the browser's print prints it alone.
@@ -129,8 +121,9 @@
         const core = page.core;
         const checked = document.querySelector('#Frame2 input:checked');
         const rectifier = checked ? checked.value : '1';
-        $('Qa-Rectifier').textContent = '整流方式: ' + (checked ? checked.parentElement.textContent.trim() : '') +
-            '（主画面の選択）';
+        const captions = page.captions;
+        $('Qa-Rectifier').textContent = captions.Frame2 + ': ' + (checked ? checked.parentElement.textContent.trim() : '') +
+            captions['QaDialog.MainWindowChoice'];
         const value = (id) => $(id).value.trim();
         const texts = [rectifier, value('Qa-Angle'), value('Qa-Al'), value('Qa-Cu'), value('Qa-Distance'),
             value('Qa-Hvl'), value('Qa-Output')];
@@ -145,7 +138,7 @@
             state.qa = r;
             $('Qa-Message').textContent = '';
             const head = t.insertRow();
-            for (const c of ['量'].concat(r.columns))
+            for (const c of [captions['QaDialog.Quantity']].concat(r.columns))
                 head.appendChild(element('th', '', c));
             for (const row of r.rows) {
                 const tr = t.insertRow();
@@ -163,58 +156,54 @@
         return window.TavolinPage.save(name, ['\ufeff' + text], 'text/csv;charset=utf-8');
     }
 
-    function qaSection() {
-        const section = element('section', 'Qa', undefined);
-        section.style.marginTop = '12px';
-        section.setAttribute('aria-labelledby', 'Qa-Heading');
-        section.appendChild(element('h2', 'Qa-Heading', '品質管理の測定とモデルの比較'));
+    function qaSection(section, page) {
+        const captions = page.captions;
+        section.appendChild(element('h2', 'Qa-Heading', captions.QaDialog));
         const inputs = element('table', 'Qa-Inputs', undefined);
-        for (const [id, caption, text] of kQaEntries) {
+        for (const entry of page.core.qaEntries().filter((e) => kQaBoxes[e.key])) {
+            const id = kQaBoxes[entry.key];
             const row = inputs.insertRow();
-            const label = element('label', '', caption);
+            const label = element('label', '', entry.caption);
             label.htmlFor = id;
             row.insertCell().appendChild(label);
             const box = element('input', id, undefined);
             box.type = 'text';
-            box.value = text;
-            if (id === 'Qa-Hvl')
-                box.placeholder = '例 80:3.1,100:3.9';
-            else if (id === 'Qa-Output')
-                box.placeholder = '例 80:98.7,100:151';
+            box.value = entry.text;
+            if (kQaExamples[entry.key])
+                box.placeholder = captions[kQaExamples[entry.key]];
             box.size = 30;
             row.insertCell().appendChild(box);
+            row.insertCell().textContent = entry.unit;
         }
         section.appendChild(inputs);
         section.appendChild(element('p', 'Qa-Rectifier', ''));
         const buttons = element('div', '', undefined);
-        const compare = element('button', 'Qa-Compare', '比較');
-        const save = element('button', 'Qa-SaveCsv', '比較をCSVで保存');
+        const compare = element('button', 'Qa-Compare', captions['QaDialog.Compare']);
+        const save = element('button', 'Qa-SaveCsv', captions['QaDialog.SaveCsv']);
         compare.type = save.type = 'button';
         save.disabled = true;
         compare.addEventListener('click', () => window.TavolinPage.guard(compareQa));
-        save.addEventListener('click', () => state.qa && download(state.qa.csv, 'qa-比較.csv'));
+        save.addEventListener('click', () => state.qa && download(state.qa.csv, state.qa.csvName));
         buttons.append(compare, save);
         section.appendChild(buttons);
         section.appendChild(element('p', 'Qa-Message', ''));
         section.appendChild(element('table', 'Qa-Table', undefined));
-        return section;
     }
 
-    function start() {
-        const section = element('section', 'Room', undefined);
-        section.style.marginTop = '12px';
-        section.setAttribute('aria-labelledby', 'Room-Heading');
-        section.appendChild(element('h2', 'Room-Heading', '検査一覧の入射表面線量'));
-        const note = element('p', '', '検査一覧（name, kv, mas, fsd または fdd と thickness, field_w, field_h, ' +
-            'al, cu, rectifier, hvl1 の列）の CSV から、使用中のデータファイルで検査ごとの入射表面線量を計算します。' +
-            'DRL の CSV（検査名, mGy）を読み込むと入射表面空気カーマと比べます。');
+    // The exam table's section, worded as the window's exam-table dialog.
+    function roomSection(section, page) {
+        const captions = page.captions;
+        section.appendChild(element('h2', 'Room-Heading', captions.ExamTable));
+        const note = element('p', '', captions['ExamTable.OpenFirst']);
         note.className = 'note';
         section.appendChild(note);
-        section.appendChild(fileButton('Room-Exams', '検査一覧 CSV を読み込む…', (f) => { state.exams = f; compute(); }));
-        section.appendChild(fileButton('Room-Drl', 'DRL CSV を読み込む…', (f) => { state.drl = f; compute(); }));
+        section.appendChild(fileButton('Room-Exams', captions['ExamTable.OpenExams'] + kEllipsis,
+            (f) => { state.exams = f; compute(); }));
+        section.appendChild(fileButton('Room-Drl', captions['ExamTable.OpenDrl'] + kEllipsis,
+            (f) => { state.drl = f; compute(); }));
         const buttons = element('div', '', undefined);
-        const save = element('button', 'Room-SaveCsv', '結果をCSVで保存');
-        const open = element('button', 'Room-OpenReport', '印刷用の報告を開く…');
+        const save = element('button', 'Room-SaveCsv', captions['ExamTable.SaveCsv']);
+        const open = element('button', 'Room-OpenReport', captions['ExamTable.OpenReport'] + kEllipsis);
         for (const b of [save, open]) {
             b.type = 'button';
             b.disabled = true;
@@ -225,16 +214,42 @@
         section.appendChild(buttons);
         section.appendChild(element('p', 'Room-Message', ''));
         const frame = element('iframe', 'Room-Report', undefined);
-        frame.title = '入射表面線量 検査一覧';
+        frame.title = captions['ExamTable.ReportTitle'];
         frame.style.width = '100%';
         frame.style.height = '40em';
         frame.style.border = '1px solid #999';
         frame.hidden = true;
         section.appendChild(frame);
+    }
+
+    // An empty section in its place now; its contents once the page (and with it the captions)
+    // is there.
+    function emptySection(id) {
+        const section = element('section', id, undefined);
+        section.style.marginTop = '12px';
+        section.setAttribute('aria-labelledby', id + '-Heading');
+        return section;
+    }
+
+    function start() {
         // Inside the data files' box: it goes with the page's parts under the window, scaled to
         // the screen and hidden at END as they are.
-        $('DataFiles').appendChild(section);
-        $('DataFiles').appendChild(qaSection());
+        const room = emptySection('Room');
+        const qa = emptySection('Qa');
+        $('DataFiles').append(room, qa);
+        const build = (page) => {
+            roomSection(room, page);
+            qaSection(qa, page);
+        };
+        if (window.TavolinPage)
+            build(window.TavolinPage);
+        else
+            new MutationObserver((_, observer) => {
+                if (document.documentElement.dataset.ready !== 'true')
+                    return;
+                observer.disconnect();
+                build(window.TavolinPage);
+            }).observe(document.documentElement, { attributes: true, attributeFilter: ['data-ready'] });
     }
 
     if (document.readyState === 'loading')

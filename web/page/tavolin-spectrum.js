@@ -1,6 +1,6 @@
-// The chart menu's spectrum export and import, beside the CSV save: "スペクトルを書き出す…" saves
+// The chart menu's spectrum export and import, beside the CSV save: the export saves
 // the spectrum on the chart in a format the module lists, as the module's exporter writes it
-// (tavolin-calc --export), under the format's extension; "スペクトルを読み込んで重ねる…" hands a
+// (tavolin-calc --export), under the format's extension; the import hands a
 // file to the module, replays what it makes the window do (the curve over the chart in the
 // imported colour, or a warning) and shows the file's beam quality. The export follows the CSV
 // save's enabled state, as the desktop window's menu entry does.
@@ -41,7 +41,7 @@
         const save = $('SaveCsv');
         const select = document.createElement('select');
         select.id = 'SpectrumFormat';
-        select.setAttribute('aria-label', '書き出す形式');
+        select.setAttribute('aria-label', page.captions['ExportSpectrum.Format']);
         for (const f of page.core.spectrumFormats()) {
             const option = document.createElement('option');
             option.value = f.key;

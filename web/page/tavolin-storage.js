@@ -18,6 +18,10 @@
     ];
     const kMaxFileBytes = 1 << 20;  // a data file larger than this is used but not kept
 
+    // The program's message `code`: everything here that says something runs once the page
+    // (and with it the module) is there.
+    const message = (code, args) => window.TavolinPage.core.message(code, args);
+
     let restoring = true;
     let lastEntry = null;   // the dialog's entry at its last OK: { text, unit }
     const picked = {};      // the file last picked for each kind, until the page says it is in use
@@ -35,7 +39,7 @@
         try {
             localStorage.setItem(kKey, JSON.stringify(stored));
         } catch (e) {
-            showNote('この内容はブラウザに保存できませんでした（' + e.message + '）。');
+            showNote(message('page_store_failed', { reason: e.message }));
         }
     }
 
@@ -142,8 +146,8 @@
     // The line that says what this browser keeps, and the button that forgets it.
     function showStored(stored) {
         const files = Object.values(stored.files || {}).map((f) => f.name);
-        $('StoredLine').textContent = 'このブラウザに保存しています: 入力・整流方式・照射線量の出どころ' +
-            (files.length ? '、データファイル ' + files.join('、') : '') + '（次に開いたときに戻します）';
+        $('StoredLine').textContent = files.length ? message('page_stored_with_files', { files: files.join('、') })
+            : message('page_stored');
     }
 
     function addControls() {
@@ -159,7 +163,7 @@
         const forget = document.createElement('button');
         forget.id = 'ForgetStored';
         forget.type = 'button';
-        forget.textContent = '保存した内容を消して、同梱のデータファイルと初期値に戻す';
+        forget.textContent = window.TavolinCore.pageText('Storage.Forget');
         forget.addEventListener('click', () => {
             // Nothing more is written before the page goes.
             restoring = true;
@@ -236,8 +240,7 @@
             write(stored);
         showStored(stored);
         if (dropped.length)
-            showNote('保存していたデータファイル ' + dropped.join('、') + ' は読み込めなくなっていたため、保存から削除しました。' +
-                '同梱のファイルを使っています。');
+            showNote(message('page_stored_files_dropped', { files: dropped.join('、') }));
         $('Picture3').focus();
         document.documentElement.dataset.restored = 'true';
     }
@@ -247,7 +250,7 @@
         watch();
         const begin = () => restore().catch((e) => {
             restoring = false;
-            showNote('保存していた内容を戻せませんでした（' + e.message + '）。');
+            showNote(message('page_restore_failed', { reason: e.message }));
             document.documentElement.dataset.restored = 'failed';
         });
         if (document.documentElement.dataset.ready === 'true') {

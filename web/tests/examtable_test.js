@@ -66,7 +66,7 @@ function tbody(html) {
         await page.waitForFunction(() => !document.getElementById('Room-Report').hidden &&
             document.getElementById('Room-Message').textContent.includes('DRL'));
         const message = await page.textContent('#Room-Message');
-        for (const s of ['4 件の検査', '5 行目 距離なし', 'DRL を超える検査 1 件'])
+        for (const s of ['検査の数: 4', '計算できない検査: 1', 'DRL を超える検査: 1', '5 行目 (距離なし): '])
             checks.equal('message has ' + s, message.includes(s), true);
 
         const [download] = await Promise.all([page.waitForEvent('download'), page.click('#Room-SaveCsv')]);

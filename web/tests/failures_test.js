@@ -229,7 +229,7 @@ async function failedSaves(browser) {
     });
     const reason = 'SecurityError: refused by the test';
     for (const [button, file] of [['SaveCsv', 'spectrum.csv'], ['SaveImage', 'spectrum.png'], ['ExportSpectrum', 'spectrum.' + extension],
-        ['Room-SaveCsv', 'exams-入射表面線量.csv'], ['Qa-SaveCsv', 'qa-比較.csv']]) {
+        ['Room-SaveCsv', 'exams-入射表面線量.csv'], ['Qa-SaveCsv', 'qa.csv']]) {
         const before = await shown(page);
         await page.click('#' + button);
         checks.equal(button + ': a refused save says so', await nextWarning(page, before), kSaveFailed(file, reason));

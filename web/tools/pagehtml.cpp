@@ -22,6 +22,7 @@
 
 #include "figuretable.h"
 #include "inputtable.h"
+#include "jsontext.h"
 #include "layouttable.h"
 
 namespace {
@@ -341,6 +342,25 @@ std::string CaptionNamed(std::string_view name)
     throw std::runtime_error("the layout table has no caption named " + std::string(name));
 }
 
+// The captions named in `names` (comma-separated) as a JSON object, for a script block: what
+// the page's scripts say before the module runs. A "<" is written \u003c, so that no text can
+// end the block.
+std::string CaptionsJson(const std::string& names)
+{
+    std::string j = "{";
+    std::size_t at = 0;
+    while (at <= names.size()) {
+        const std::size_t comma = std::min(names.find(',', at), names.size());
+        const std::string name = names.substr(at, comma - at);
+        j += std::string(j.size() > 1 ? "," : "") + JsonString(name) + ":" + JsonString(CaptionNamed(name));
+        at = comma + 1;
+    }
+    std::string out;
+    for (const char c : j + "}")
+        out += c == '<' ? std::string("\\u003c") : std::string(1, c);
+    return out;
+}
+
 std::string Expanded(const std::string& text)
 {
     std::string out;
@@ -368,6 +388,8 @@ std::string Expanded(const std::string& text)
             if (!f)
                 throw std::runtime_error("no window named " + key.substr(5));
             out += Writer(*f).Size();
+        } else if (key.rfind("texts:", 0) == 0) {
+            out += CaptionsJson(key.substr(6));
         } else {
             out += Escaped(CaptionNamed(key));
         }

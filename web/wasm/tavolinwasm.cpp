@@ -24,10 +24,12 @@
 #include "datafiles.h"
 #include "entrancedoseview.h"
 #include "examtable.h"
+#include "examtablemodel.h"
 #include "inputtable.h"
 #include "jsontext.h"
 #include "layouttable.h"
 #include "mainwindowmodel.h"
+#include "qacomparisonmodel.h"
 #include "messages.h"
 #include "module1.h"
 #include "resultformat.h"
@@ -513,19 +515,21 @@ TAVOLIN_EXPORT(tavolin_entrance_dose_of_chart) const char* tavolin_entrance_dose
 
 // The exam table of a room with the tables in use, as tavolin-calc --exams computes it: `texts`
 // (pointer, length) of the exam CSV, its file name, the DRL CSV (empty for none), its file name
-// and the report's date. Gives {"refusal"} when a file does not read, else the table as CSV,
-// the printable report (HTML) and per exam its line, name, error and whether it is above its DRL.
+// and the report's date. Gives {"refusal"} when a file does not read, else the summary line and
+// the CSV's file name as the window's exam table gives them, the table as CSV, the printable
+// report (HTML) and per exam its line, name, error and whether it is above its DRL.
 TAVOLIN_EXPORT(tavolin_exam_table) const char* tavolin_exam_table(const std::uint32_t* texts)
 {
     const auto [exams, examName, drlText, drlName, date] = ReadTexts<5>(texts);
-    std::vector<ExamRow> rows;
-    if (auto e = ReadExamCsv(exams, rows))
-        return Return("{\"refusal\":" + Json(examName + ": " + e->Japanese()) + "}");
-    std::map<std::string, double> drl;
+    // The window's exam-table model, so that the summary line and the file name are worded as
+    // the window words them.
+    ExamTableModel table;
+    if (auto e = table.OpenExams(exams, examName, module1.Tables))
+        return Return("{\"refusal\":" + Json(*e) + "}");
     if (!drlText.empty())
-        if (auto e = ReadDrlCsv(drlText, drl))
-            return Return("{\"refusal\":" + Json(drlName + ": " + e->Japanese()) + "}");
-    const std::vector<ExamResult> results = ComputeExamTable(rows, drl, module1.Tables);
+        if (auto e = table.OpenDrl(drlText, drlName, module1.Tables))
+            return Return("{\"refusal\":" + Json(*e) + "}");
+    const std::vector<ExamResult>& results = table.Results();
     ExamReportContext c;
     c.date = date;
     c.examFile = examName;
@@ -536,7 +540,8 @@ TAVOLIN_EXPORT(tavolin_exam_table) const char* tavolin_exam_table(const std::uin
     c.outputIsShipped = inUse.outputShipped;
     c.attenuationFile = origins[0].name;
     c.attenuationSha256 = origins[0].sha256;
-    std::string j = "{\"refusal\":null,\"csv\":" + Json(ExamTableCsv(results)) + ",\"report\":" +
+    std::string j = "{\"refusal\":null,\"summary\":" + Json(table.Summary()) + ",\"csvName\":" +
+                    Json(table.SuggestedCsvName()) + ",\"csv\":" + Json(table.Csv()) + ",\"report\":" +
                     Json(ExamReportHtml(results, c)) + ",\"rows\":[";
     for (std::size_t k = 0; k < results.size(); ++k) {
         const ExamResult& r = results[k];
@@ -595,7 +600,20 @@ TAVOLIN_EXPORT(tavolin_qa) const char* tavolin_qa(const std::uint32_t* texts)
             j += (m ? "," : "") + Json(rows[k].cells[m]);
         j += "]}";
     }
-    return Return(j + "],\"csv\":" + Json(QaComparisonCsv(qa)) + "}");
+    return Return(j + "],\"csv\":" + Json(QaComparisonCsv(qa)) + ",\"csvName\":" + Json(kQaCsvName) + "}");
+}
+
+// The QA dialog's entries as the window's dialog names them: [{key, caption, unit, text}], text
+// what a box holds when it first opens.
+TAVOLIN_EXPORT(tavolin_qa_entries) const char* tavolin_qa_entries()
+{
+    std::string j = "[";
+    for (std::size_t k = 0; k < kQaEntryFields.size(); ++k) {
+        const QaEntryField& f = kQaEntryFields[k];
+        j += std::string(k ? "," : "") + "{\"key\":" + Json(f.key) + ",\"caption\":" + Json(f.ja) +
+             ",\"unit\":" + Json(f.unit) + ",\"text\":" + Json(f.defaultText) + "}";
+    }
+    return Return(j + "]");
 }
 
 namespace {
