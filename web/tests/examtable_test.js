@@ -138,6 +138,17 @@ function tbody(html) {
         // tavolin-calc --qa with the same measurements; the model's HVL1 at 100 kV as an OK of
         // the command line gives it, Δ and the ratio as defined.
         await page.check('#Option8');
+        // The boxes as the window's QA dialog words them: caption, box (with its first text), unit.
+        const qaRows = await page.$$eval('#Qa-Inputs tr', (trs) => trs.map((tr) =>
+            [tr.cells[0].textContent, tr.cells[1].querySelector('input').id, tr.cells[1].querySelector('input').value,
+                tr.cells[2].textContent]));
+        checks.equal('QA boxes', qaRows, [
+            ['第1半価層の実測', 'Qa-Hvl', '', 'kV:mmAl, …'],
+            ['空気カーマ / mAs の実測', 'Qa-Output', '', 'kV:µGy/mAs, …'],
+            ['出力を測った焦点からの距離', 'Qa-Distance', '100', 'cm'],
+            ['測定時の総濾過（Al、固有ろ過の欄の意味）', 'Qa-Al', '2.5', 'mmAl'],
+            ['測定時の付加銅フィルタ', 'Qa-Cu', '0', 'mmCu'],
+            ['ターゲット角度', 'Qa-Angle', '12', 'degree']]);
         await page.fill('#Qa-Hvl', '60:2.4,100:4.2');
         await page.fill('#Qa-Output', '80:150');
         await page.fill('#Qa-Distance', '50');
