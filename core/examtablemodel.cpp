@@ -177,6 +177,11 @@ std::string ExamTableModel::SuggestedReportName() const
     return Stem(examName_) + "-" + Caption("ExamTable.Report") + ".pdf";
 }
 
+std::string ExamTableModel::SuggestedReportHtmlName() const
+{
+    return Stem(examName_) + "-" + Caption("ExamTable.Report") + ".html";
+}
+
 std::string ExamTableModel::ReportHtml(const DataFilesInUse& files, std::string_view outputFileText,
                                        std::string date) const
 {

@@ -74,6 +74,8 @@ public:
     // A name for the saved CSV: the exam file's, with the figures' suffix.
     std::string SuggestedCsvName() const;
     std::string SuggestedReportName() const;
+    // The same report saved as HTML (the page's report when the browser opens no window for it).
+    std::string SuggestedReportHtmlName() const;
 
     // The printable report, as tavolin-calc --exams --report writes it: dated `date`, naming the
     // data files in use and their SHA-256, and the tube output file's header line from its text.

@@ -186,9 +186,7 @@ void ExamTableDialog::SaveReportHtml()
 {
     if (!model_.HasTable())
         return;
-    QString suggested = FromView(model_.SuggestedReportName());
-    suggested.replace(suggested.size() - 4, 4, QStringLiteral(".html"));
-    const QString path = SaveFileName(CaptionOf("ExamTable.SaveReportHtml"), suggested,
+    const QString path = SaveFileName(CaptionOf("ExamTable.SaveReportHtml"), FromView(model_.SuggestedReportHtmlName()),
                                       QStringLiteral("HTML (*.html *.htm);;") + CaptionOf("FileFilter.All"));
     if (!path.isEmpty())
         SavePickedFile(path, Report(), Warning);

@@ -87,6 +87,8 @@ TEST(ExamTableModel, RowsFlagsAndRefusals)
     EXPECT_NE(m.Summary().find("DRL を超える検査: 1"), std::string::npos) << m.Summary();
 
     EXPECT_EQ(m.SuggestedCsvName(), "exams-入射表面線量.csv");
+    EXPECT_EQ(m.SuggestedReportName(), "exams-報告.pdf");
+    EXPECT_EQ(m.SuggestedReportHtmlName(), "exams-報告.html");
     EXPECT_EQ(m.Csv(), ExamTableCsv(m.Results()));
 
     const auto bad = m.OpenExams("name,kv\n\"abdomen,80\n", "bad.csv", Shipped());

@@ -104,7 +104,7 @@
         // A browser that opens no window (a blocked pop-up) gets the report as a file instead.
         const w = window.open('', '_blank');
         if (!w)
-            return window.TavolinPage.save(state.exams.name.replace(/\.[^.]*$/, '') + '-report.html', [state.table.report],
+            return window.TavolinPage.save(state.table.reportName, [state.table.report],
                 'text/html;charset=utf-8');
         w.document.open();
         w.document.write(state.table.report);

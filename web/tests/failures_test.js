@@ -247,7 +247,7 @@ async function failedSaves(browser) {
     // No window for the report (a blocked pop-up): the report saved as a file.
     await page.evaluate(() => { window.open = () => null; });
     const [report] = await Promise.all([page.waitForEvent('download'), page.click('#Room-OpenReport')]);
-    checks.equal('report without a window: saved as', report.suggestedFilename(), 'exams-report.html');
+    checks.equal('report without a window: saved as', report.suggestedFilename(), 'exams-報告.html');
     const html = fs.readFileSync(await report.path(), 'utf8');
     checks.equal('report without a window: the report', html.startsWith('<!DOCTYPE html>') && html.includes('胸部正面'), true);
     checks.equal('page errors (saves)', errors, []);

@@ -516,12 +516,13 @@ TAVOLIN_EXPORT(tavolin_entrance_dose_of_chart) const char* tavolin_entrance_dose
 // The exam table of a room with the tables in use, as tavolin-calc --exams computes it: `texts`
 // (pointer, length) of the exam CSV, its file name, the DRL CSV (empty for none), its file name
 // and the report's date. Gives {"refusal"} when a file does not read, else the summary line and
-// the CSV's file name as the window's exam table gives them, the table as CSV, the printable
-// report (HTML) and per exam its line, name, error and whether it is above its DRL.
+// the CSV's and the HTML report's file names as the window's exam table gives them, the table
+// as CSV, the printable report (HTML) and per exam its line, name, error and whether it is
+// above its DRL.
 TAVOLIN_EXPORT(tavolin_exam_table) const char* tavolin_exam_table(const std::uint32_t* texts)
 {
     const auto [exams, examName, drlText, drlName, date] = ReadTexts<5>(texts);
-    // The window's exam-table model, so that the summary line and the file name are worded as
+    // The window's exam-table model, so that the summary line and the file names are worded as
     // the window words them.
     ExamTableModel table;
     if (auto e = table.OpenExams(exams, examName, module1.Tables))
@@ -541,7 +542,8 @@ TAVOLIN_EXPORT(tavolin_exam_table) const char* tavolin_exam_table(const std::uin
     c.attenuationFile = origins[0].name;
     c.attenuationSha256 = origins[0].sha256;
     std::string j = "{\"refusal\":null,\"summary\":" + Json(table.Summary()) + ",\"csvName\":" +
-                    Json(table.SuggestedCsvName()) + ",\"csv\":" + Json(table.Csv()) + ",\"report\":" +
+                    Json(table.SuggestedCsvName()) + ",\"reportName\":" + Json(table.SuggestedReportHtmlName()) +
+                    ",\"csv\":" + Json(table.Csv()) + ",\"report\":" +
                     Json(ExamReportHtml(results, c)) + ",\"rows\":[";
     for (std::size_t k = 0; k < results.size(); ++k) {
         const ExamResult& r = results[k];
