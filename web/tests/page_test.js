@@ -175,6 +175,13 @@ async function testComputation(page) {
     checks.equal('results at start-up', await labels(page), { Label20: '', Label19: '', Label21: '', Label17: '', Label18: '' });
     checks.equal('focus at start-up', await page.evaluate(() => document.activeElement.id), 'Picture3');
     checks.equal('extras before an OK', await page.isDisabled('#SaveCsv'), true);
+    // What the loader and the start say before the module runs is in the page's HTML, with the
+    // file's name or the failure filled in; a name the page does not hold comes back as itself.
+    checks.equal('texts before the module', await page.evaluate(() => [
+        TavolinCore.pageText('Loader.NoModule', { src: 'tavolin-fallback.js' }),
+        TavolinCore.pageText('Loader.StartFailed', { reason: 'x < y' }),
+        TavolinCore.pageText('No.Such.Text')]),
+    ['tavolin-fallback.js に計算モジュールがありません', 'Tavolin を開始できませんでした: x < y', 'No.Such.Text']);
     let pixels = await chartPixels(page);
     checks.equal('red pixels on the empty chart', pixels.red.length, 0);
     checks.equal('colours across the empty plot box', pixels.rowColours, ['0,0,0', '128,128,128', '255,255,255']);
