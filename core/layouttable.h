@@ -68,7 +68,7 @@ struct ControlCaption {
     std::string_view caption;
 };
 inline constexpr std::string_view kRectifierCaption = "整流方式";
-inline constexpr std::array<ControlCaption, 104> kControlCaptions{{
+inline constexpr std::array<ControlCaption, 101> kControlCaptions{{
     {"Label11", "診断Ｘ線の 空気カーマ・フルエンス・エネルギーフルエンス・照射線量・水吸収線量　相互変換"},
     // What a screen reader says for the chart and the icon, which show no text of their own.
     {"Picture3", "スペクトル（相対光子フルエンス、0〜150 keV）"},
@@ -183,11 +183,8 @@ inline constexpr std::array<ControlCaption, 104> kControlCaptions{{
     {"ExamTable.ReportTitle", "入射表面線量 検査一覧"},
     {"ExportSpectrum.Format", "書き出す形式"},
     {"Print", "印刷"},
-    {"Print.Title", "計算記録"},
-    {"Print.Date", "印刷日時"},
     {"Print.None", "グラフにスペクトルがありません（OK を押すと、ここに計算条件と結果が入ります）。"},
     {"Print.ExposureInUse", "焦点から1mの照射線量（使用値）"},
-    {"Print.Edition", "（ブラウザ版）"},
     {"Storage.Forget", "保存した内容を消して、同梱のデータファイルと初期値に戻す"},
     {"Ended.Title", "Tavolin（終了）"},
     // What the page says before the module runs, written into the page's HTML; {src}, {reason}

@@ -355,6 +355,9 @@ const std::vector<MessageText> kMessages{
      "The kept data files {files} no longer load and were dropped from what is kept; the shipped files are in use."},
     {C::PageRestoreFailed, "page_restore_failed", "保存していた内容を戻せませんでした（{reason}）。",
      "What was kept could not be restored ({reason})."},
+    {C::PrintTitle, "print_title", "Tavolin {version}　計算記録", "Tavolin {version}: record of a calculation"},
+    {C::PrintDate, "print_date", "印刷日時 {date}", "Printed {date}"},
+    {C::PrintEdition, "print_edition", "Tavolin {version}（ブラウザ版）", "Tavolin {version} (browser edition)"},
 };
 
 std::string Filled(std::string_view text, const std::vector<MessageArg>& args, bool japanese)

@@ -164,6 +164,10 @@ enum class MessageCode {
     PageStoreFailed,
     PageStoredFilesDropped,
     PageRestoreFailed,
+    // The page's paper record: its heading, its date line and its footer.
+    PrintTitle,
+    PrintDate,
+    PrintEdition,
 };
 
 // One entry of the table: the code as a script sees it, and the texts. A text names its

@@ -151,9 +151,9 @@
         const version = core.text(core.x.tavolin_version());
 
         const head = element('header');
-        head.appendChild(element('h1', '', 'Tavolin ' + version + '　' + page.captions['Print.Title']));
+        head.appendChild(element('h1', '', core.message('print_title', { version })));
         head.appendChild(element('p', 'subtitle', $('Label11').textContent.trim()));
-        head.appendChild(element('p', 'date', page.captions['Print.Date'] + ' ' + dateText(new Date())));
+        head.appendChild(element('p', 'date', core.message('print_date', { date: dateText(new Date()) })));
         sheet.appendChild(head);
 
         if (!ok) {
@@ -204,7 +204,7 @@
             return [$(k.input + '-InUse').textContent, f.bytes ? 'SHA-256 ' + sha256(core, f.bytes) : ''];
         });
         section(sheet, $('DataFiles-Heading').textContent.trim()).appendChild(table(files, 'files'));
-        sheet.appendChild(element('footer', '', 'Tavolin ' + version + page.captions['Print.Edition']));
+        sheet.appendChild(element('footer', '', core.message('print_edition', { version })));
     }
 
     function addButton() {

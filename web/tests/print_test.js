@@ -72,6 +72,10 @@ function checkRecord(what, printed, expected, lines) {
     const date = today.getFullYear() + '-' + String(today.getMonth() + 1).padStart(2, '0') + '-' + String(today.getDate()).padStart(2, '0');
     if (!printed.text.includes('印刷日時 ' + date))
         checks.fail(what + ': no date ' + date);
+    // The heading and the footer name the program's edition.
+    for (const words of ['計算記録', '（ブラウザ版）'])
+        if (!printed.text.includes(words))
+            checks.fail(what + ': the record lacks "' + words + '"');
     // The five results with their units, and the beam quality, as tavolin-calc gives them.
     const units = { exposure: 'C/kg', air_kerma: 'Gy', water_dose: 'Gy', fluence: 'cm^-2', energy_fluence: 'J/cm^2' };
     for (const [key, unit] of Object.entries(units))
