@@ -68,7 +68,7 @@ struct ControlCaption {
     std::string_view caption;
 };
 inline constexpr std::string_view kRectifierCaption = "整流方式";
-inline constexpr std::array<ControlCaption, 101> kControlCaptions{{
+inline constexpr std::array<ControlCaption, 102> kControlCaptions{{
     {"Label11", "診断Ｘ線の 空気カーマ・フルエンス・エネルギーフルエンス・照射線量・水吸収線量　相互変換"},
     // What a screen reader says for the chart and the icon, which show no text of their own.
     {"Picture3", "スペクトル（相対光子フルエンス、0〜150 keV）"},
@@ -186,6 +186,8 @@ inline constexpr std::array<ControlCaption, 101> kControlCaptions{{
     {"Print.None", "グラフにスペクトルがありません（OK を押すと、ここに計算条件と結果が入ります）。"},
     {"Print.ExposureInUse", "焦点から1mの照射線量（使用値）"},
     {"Storage.Forget", "保存した内容を消して、同梱のデータファイルと初期値に戻す"},
+    // Between the names of a list in a sentence.
+    {"List.Separator", "、"},
     {"Ended.Title", "Tavolin（終了）"},
     // What the page says before the module runs, written into the page's HTML; {src}, {reason}
     // stand for a file's name and a failure's.

@@ -21,6 +21,7 @@
     // The program's message `code`: everything here that says something runs once the page
     // (and with it the module) is there.
     const message = (code, args) => window.TavolinPage.core.message(code, args);
+    const list = (names) => names.join(window.TavolinPage.captions['List.Separator']);
 
     let restoring = true;
     let lastEntry = null;   // the dialog's entry at its last OK: { text, unit }
@@ -146,7 +147,7 @@
     // The line that says what this browser keeps, and the button that forgets it.
     function showStored(stored) {
         const files = Object.values(stored.files || {}).map((f) => f.name);
-        $('StoredLine').textContent = files.length ? message('page_stored_with_files', { files: files.join('、') })
+        $('StoredLine').textContent = files.length ? message('page_stored_with_files', { files: list(files) })
             : message('page_stored');
     }
 
@@ -240,7 +241,7 @@
             write(stored);
         showStored(stored);
         if (dropped.length)
-            showNote(message('page_stored_files_dropped', { files: dropped.join('、') }));
+            showNote(message('page_stored_files_dropped', { files: list(dropped) }));
         $('Picture3').focus();
         document.documentElement.dataset.restored = 'true';
     }
