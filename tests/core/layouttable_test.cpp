@@ -76,8 +76,9 @@ TEST(LayoutTable, EachWindowsRowsAreConsistent)
                 EXPECT_EQ(FindControl(*form, c.parent)->kind, ControlKind::Frame) << c.name;
             }
             EXPECT_EQ(c.kind == ControlKind::Option, !c.parent.empty() && c.kind != ControlKind::Label) << c.name;
-            if (c.tab >= 0)
+            if (c.tab >= 0) {
                 EXPECT_TRUE(tabs.insert(c.tab).second) << "Tab stop twice: " << c.tab;
+            }
             if (form->width > 0 && c.parent.empty()) {
                 EXPECT_GE(c.place.left, 0) << c.name;
                 EXPECT_LE(c.place.left + c.place.width, form->width) << c.name;
@@ -85,8 +86,9 @@ TEST(LayoutTable, EachWindowsRowsAreConsistent)
             }
             const bool captioned = c.kind == ControlKind::Label || c.kind == ControlKind::Frame ||
                                    c.kind == ControlKind::Option || c.kind == ControlKind::Button;
-            if (captioned && form->width > 0)
+            if (captioned && form->width > 0) {
                 EXPECT_FALSE(c.caption.empty()) << c.name;
+            }
         }
         EXPECT_EQ(tabs.size(), TabOrder(*form).size());
         if (!tabs.empty()) {

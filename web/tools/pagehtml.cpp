@@ -55,7 +55,7 @@ std::string Escaped(std::string_view text)
 
 std::string Hex(Rgb rgb)
 {
-    char text[8];
+    char text[16];  // "#rrggbb"; room for any unsigned, so the compiler sees no cut
     std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(rgb));
     return text;
 }
