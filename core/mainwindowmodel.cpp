@@ -302,7 +302,9 @@ std::optional<BeamQualityView> MainWindowModel::ImportSpectrum(std::string_view 
 {
     const ImportResult r = tavolin::ImportSpectrum(text, module1_.Tables.attenuation);
     if (!r.imported) {
-        window_.ShowWarning("スペクトルのファイルを読めません: " + std::string(name) + "\n" + r.error);
+        window_.ShowWarning(
+            Message(MessageCode::SpectrumFileNotImported, {Arg("file", std::string(name)), Arg("reason", r.error)})
+                .Japanese());
         return std::nullopt;
     }
     const Grid& spectrum = r.imported->spectrum;

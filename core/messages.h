@@ -146,6 +146,9 @@ enum class MessageCode {
     SpectrumFluenceNegative,
     SpectrumEnergyAbove150,
     SpectrumNoPhotons,
+    // A spectrum file the window could not open, and one whose content it could not import.
+    SpectrumFileNotOpened,
+    SpectrumFileNotImported,
     // The QA comparison's entries and its measurement CSV.
     QaEntryNotANumber,
     QaEntryNotPairs,

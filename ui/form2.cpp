@@ -26,6 +26,7 @@
 #include "fonts.h"
 #include "form9.h"
 #include "messageboxes.h"
+#include "messages.h"
 #include "pushbutton.h"
 #include "resultformat.h"
 #include "roomdialogs.h"
@@ -238,7 +239,10 @@ void Form2::ImportSpectrum()
         return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        warning_(QStringLiteral("%1 を読めません。\n\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        warning_(FromUtf8(Message(MessageCode::SpectrumFileNotOpened,
+                                  {Arg("file", QDir::toNativeSeparators(path).toStdString()),
+                                   Arg("reason", file.errorString().toStdString())})
+                              .Japanese()));
         return;
     }
     const QByteArray bytes = file.readAll();

@@ -120,6 +120,7 @@ TEST(MainWindowModel, ImportedSpectrumIsDrawnWithItsBeamQuality)
     EXPECT_FALSE(model.ImportSpectrum("40 1\nforty 2\n", "bad.txt"));
     EXPECT_EQ(window.plots.size(), 1u);
     ASSERT_EQ(window.warnings.size(), 1u);
+    EXPECT_EQ(window.warnings[0].rfind("スペクトルのファイルを読めません: bad.txt\n", 0), 0u) << window.warnings[0];
     EXPECT_NE(window.warnings[0].find("2 行目"), std::string::npos) << window.warnings[0];
 }
 
