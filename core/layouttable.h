@@ -239,7 +239,7 @@ enum class ControlKind {
 
 // The four typefaces the windows are designed in; Default is the toolkit's (or the page's) own.
 enum class Face { Default, Times, Meiryo, MaruGothic, MsGothic };
-struct FontSpec {
+struct ControlFont {
     Face face = Face::Default;
     double points = 0;  // 1/72 inch
     bool bold = false;
@@ -275,7 +275,7 @@ struct ControlLayout {
     ControlKind kind = ControlKind::Label;
     std::string_view parent = {};
     LayoutRect place = {};
-    FontSpec font = {};
+    ControlFont font = {};
     Rgb fore = layout::kBlack;
     Rgb back = kNoColour;
     std::string_view caption = {};
@@ -290,22 +290,22 @@ struct FormLayout {
     std::string_view name;
     std::string_view caption;
     int width, height;  // twips; 0 for a dialog laid out by the toolkit
-    FontSpec font;
+    ControlFont font;
     std::span<const ControlLayout> controls;
 };
 
 namespace layout {
 
-inline constexpr FontSpec kTimes1425{Face::Times, 14.25};
-inline constexpr FontSpec kTimes1575{Face::Times, 15.75};
-inline constexpr FontSpec kMeiryo18{Face::Meiryo, 18};
-inline constexpr FontSpec kMeiryo1575{Face::Meiryo, 15.75};
-inline constexpr FontSpec kMeiryo1425{Face::Meiryo, 14.25};
-inline constexpr FontSpec kMeiryo1125{Face::Meiryo, 11.25};
-inline constexpr FontSpec kMaru1425{Face::MaruGothic, 14.25};
-inline constexpr FontSpec kMaru12{Face::MaruGothic, 12};
+inline constexpr ControlFont kTimes1425{Face::Times, 14.25};
+inline constexpr ControlFont kTimes1575{Face::Times, 15.75};
+inline constexpr ControlFont kMeiryo18{Face::Meiryo, 18};
+inline constexpr ControlFont kMeiryo1575{Face::Meiryo, 15.75};
+inline constexpr ControlFont kMeiryo1425{Face::Meiryo, 14.25};
+inline constexpr ControlFont kMeiryo1125{Face::Meiryo, 11.25};
+inline constexpr ControlFont kMaru1425{Face::MaruGothic, 14.25};
+inline constexpr ControlFont kMaru12{Face::MaruGothic, 12};
 
-constexpr ControlLayout OpaqueLabel(std::string_view name, int left, int top, FontSpec font, std::string_view caption,
+constexpr ControlLayout OpaqueLabel(std::string_view name, int left, int top, ControlFont font, std::string_view caption,
                                     Rgb fore = kBlack)
 {
     return {name, ControlKind::Label, {}, {left, top}, font, fore, kWindowColour, caption};

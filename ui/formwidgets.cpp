@@ -31,28 +31,28 @@ QRect Place(const LayoutRect& r)
 
 } // namespace
 
-QFont LayoutFont(const FontSpec& spec)
+QFont LayoutFont(const ControlFont& style)
 {
     QFont font;
-    switch (spec.face) {
+    switch (style.face) {
     case Face::Default:
         return font;
     case Face::Times:
-        font = DesignFont(TimesFamily(), spec.points);
+        font = DesignFont(TimesFamily(), style.points);
         break;
     case Face::Meiryo:
-        font = DesignFont(MeiryoFamily(), spec.points);
+        font = DesignFont(MeiryoFamily(), style.points);
         break;
     case Face::MaruGothic:
         // The rounded Gothic captions are drawn in one face; the tests check that it has every
         // character of them.
-        font = SingleFaceDesignFont(MaruGothicFamily(), spec.points);
+        font = SingleFaceDesignFont(MaruGothicFamily(), style.points);
         break;
     case Face::MsGothic:
-        font = DesignFont(MsGothicFamily(), spec.points);
+        font = DesignFont(MsGothicFamily(), style.points);
         break;
     }
-    if (spec.bold)
+    if (style.bold)
         font.setBold(true);
     return font;
 }
@@ -66,12 +66,12 @@ FormWidgets::FormWidgets(QWidget* window, const FormLayout& form) : form_(form)
 {
     widgets_.reserve(form.controls.size());
     // A font is resolved once per window for all the controls that share it.
-    std::vector<std::pair<FontSpec, QFont>> fonts;
-    const auto font = [&fonts](const FontSpec& spec) -> const QFont& {
+    std::vector<std::pair<ControlFont, QFont>> fonts;
+    const auto font = [&fonts](const ControlFont& style) -> const QFont& {
         for (const auto& [s, f] : fonts)
-            if (s.face == spec.face && s.points == spec.points && s.bold == spec.bold)
+            if (s.face == style.face && s.points == style.points && s.bold == style.bold)
                 return f;
-        fonts.emplace_back(spec, LayoutFont(spec));
+        fonts.emplace_back(style, LayoutFont(style));
         return fonts.back().second;
     };
     for (const ControlLayout& c : form.controls) {

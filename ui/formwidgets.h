@@ -36,7 +36,7 @@ private:
 };
 
 // A font and a colour of the table as the toolkit holds them.
-QFont LayoutFont(const FontSpec& font);
+QFont LayoutFont(const ControlFont& font);
 QColor LayoutColour(Rgb rgb);
 
 } // namespace tavolin

@@ -69,7 +69,7 @@ std::string Points(double points)
 }
 
 // The style sheet's variables of the four design families, each a list of substitutes.
-std::string FontStyle(const FontSpec& font)
+std::string FontStyle(const ControlFont& font)
 {
     const char* family = nullptr;
     switch (font.face) {
