@@ -311,7 +311,22 @@
         return text.replace(/\{(\w+)\}/g, (whole, key) => (key in args ? String(args[key]) : whole));
     }
 
-    const api = { create, fromExports, decodeBase64, maxInputBytes, ModuleMemoryError, pageText };
+    // Calls `then(page)` with the page's window once it is ready to compute: at once when it is,
+    // else when the page marks itself ready (never when it failed to start).
+    function whenPageReady(then) {
+        if (root.TavolinPage) {
+            then(root.TavolinPage);
+            return;
+        }
+        new MutationObserver((_, observer) => {
+            if (document.documentElement.dataset.ready !== 'true')
+                return;
+            observer.disconnect();
+            then(root.TavolinPage);
+        }).observe(document.documentElement, { attributes: true, attributeFilter: ['data-ready'] });
+    }
+
+    const api = { create, fromExports, decodeBase64, maxInputBytes, ModuleMemoryError, pageText, whenPageReady };
     root.TavolinCore = api;
     if (typeof module === 'object' && module.exports)
         module.exports = api;

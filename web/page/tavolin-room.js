@@ -241,15 +241,7 @@
             roomSection(room, page);
             qaSection(qa, page);
         };
-        if (window.TavolinPage)
-            build(window.TavolinPage);
-        else
-            new MutationObserver((_, observer) => {
-                if (document.documentElement.dataset.ready !== 'true')
-                    return;
-                observer.disconnect();
-                build(window.TavolinPage);
-            }).observe(document.documentElement, { attributes: true, attributeFilter: ['data-ready'] });
+        window.TavolinCore.whenPageReady(build);
     }
 
     if (document.readyState === 'loading')

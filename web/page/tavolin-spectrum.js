@@ -78,15 +78,7 @@
 
     // The page is made once the module is ready.
     function start() {
-        if (window.TavolinPage)
-            build(window.TavolinPage);
-        else
-            new MutationObserver((_, observer) => {
-                if (document.documentElement.dataset.ready !== 'true')
-                    return;
-                observer.disconnect();
-                build(window.TavolinPage);
-            }).observe(document.documentElement, { attributes: true, attributeFilter: ['data-ready'] });
+        window.TavolinCore.whenPageReady(build);
     }
 
     if (document.readyState === 'loading')
