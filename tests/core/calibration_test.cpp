@@ -9,21 +9,11 @@
 #include "calibration.h"
 #include "datalocation.h"
 #include "resultformat.h"
+#include "shippeddata.h"
 
 using namespace tavolin;
 
 namespace {
-
-const DataFileSet& Shipped()
-{
-    static const DataFileSet files = [] {
-        DataFileSet f;
-        const auto err = ReadDataFiles(TAVOLIN_DATA_DIR, f);
-        EXPECT_FALSE(err) << err->Message();
-        return f;
-    }();
-    return files;
-}
 
 }  // namespace
 
@@ -41,9 +31,9 @@ TEST(FiltrationFit, RoundTripPerRectifierAndVoltage)
     };
     for (const Case& c : cases) {
         const RoomTube tube{c.rectifier, 12};
-        const auto hvl = ModelHvl1(c.kV, tube, c.alMm, c.cuMm, Shipped());
+        const auto hvl = ModelHvl1(c.kV, tube, c.alMm, c.cuMm, ShippedDataFiles());
         ASSERT_TRUE(hvl);
-        const FiltrationFitOutcome fit = FitFiltrationToHvl({{c.kV, *hvl}}, tube, c.cuMm, Shipped());
+        const FiltrationFitOutcome fit = FitFiltrationToHvl({{c.kV, *hvl}}, tube, c.cuMm, ShippedDataFiles());
         ASSERT_TRUE(fit.fit) << fit.refusal;
         EXPECT_NEAR(fit.fit->totalAlMm, c.alMm, 0.01)
             << "rectifier " << c.rectifier << ", " << c.kV << " kV, Cu " << c.cuMm << ": HVL1 " << *hvl;
@@ -58,15 +48,15 @@ TEST(FiltrationFit, LeastSquaresOverSeveralVoltages)
     const RoomTube tube{2, 12};
     std::vector<HvlMeasurement> m;
     for (double kV : {60.0, 80.0, 100.0, 120.0})
-        m.push_back({kV, *ModelHvl1(kV, tube, 3.3, 0, Shipped())});
-    const auto exact = FitFiltrationToHvl(m, tube, 0, Shipped());
+        m.push_back({kV, *ModelHvl1(kV, tube, 3.3, 0, ShippedDataFiles())});
+    const auto exact = FitFiltrationToHvl(m, tube, 0, ShippedDataFiles());
     ASSERT_TRUE(exact.fit) << exact.refusal;
     EXPECT_NEAR(exact.fit->totalAlMm, 3.3, 0.01);
     EXPECT_LT(exact.fit->rmsResidualMmAl, 1e-3);
 
     // 80 kV measured 0.2 mm Al harder than the beam of the others.
     m[1].hvl1MmAl += 0.2;
-    const auto off = FitFiltrationToHvl(m, tube, 0, Shipped());
+    const auto off = FitFiltrationToHvl(m, tube, 0, ShippedDataFiles());
     ASSERT_TRUE(off.fit) << off.refusal;
     ASSERT_EQ(off.fit->residuals.size(), 4u);
     EXPECT_GT(off.fit->totalAlMm, 3.3);
@@ -75,7 +65,7 @@ TEST(FiltrationFit, LeastSquaresOverSeveralVoltages)
     const auto sumOfSquares = [&](double al) {
         double s = 0;
         for (const HvlMeasurement& x : m) {
-            const double r = *ModelHvl1(x.kVp, tube, al, 0, Shipped()) - x.hvl1MmAl;
+            const double r = *ModelHvl1(x.kVp, tube, al, 0, ShippedDataFiles()) - x.hvl1MmAl;
             s += r * r;
         }
         return s;
@@ -90,14 +80,14 @@ TEST(FiltrationFit, RefusesUnattainableHvl)
 {
     const RoomTube tube{1, 12};
     for (const HvlMeasurement m : {HvlMeasurement{100, 0.5}, HvlMeasurement{60, 25}}) {
-        const auto fit = FitFiltrationToHvl({{80, 3.0}, m}, tube, 0, Shipped());
+        const auto fit = FitFiltrationToHvl({{80, 3.0}, m}, tube, 0, ShippedDataFiles());
         EXPECT_FALSE(fit.fit) << m.kVp << " kV " << m.hvl1MmAl;
         ASSERT_TRUE(fit.refusal);
         EXPECT_NE(fit.refusal->Japanese().find("どの濾過でもモデルが与えない値"), std::string::npos) << fit.refusal;
         EXPECT_NE(fit.refusal->Japanese().find(FormatShortest(m.kVp) + " kV"), std::string::npos) << fit.refusal;
     }
-    EXPECT_FALSE(FitFiltrationToHvl({}, tube, 0, Shipped()).fit);
-    EXPECT_FALSE(FitFiltrationToHvl({{80, -1}}, tube, 0, Shipped()).fit);
+    EXPECT_FALSE(FitFiltrationToHvl({}, tube, 0, ShippedDataFiles()).fit);
+    EXPECT_FALSE(FitFiltrationToHvl({{80, -1}}, tube, 0, ShippedDataFiles()).fit);
 }
 
 // The room's table gives back each measured air kerma per mAs at its kV and distance, through
@@ -112,7 +102,7 @@ TEST(RoomOutputTable, ReproducesMeasurementsThroughTheLoaderAndAnOk)
     req.cuMm = 0;
     req.distanceCm = 75;
     req.measurements = {{60, 52.1e-6}, {81, 98.7e-6}, {100, 151.0e-6}, {120, 212.0e-6}};
-    const RoomOutputOutcome made = MakeRoomOutputTable(req, Shipped());
+    const RoomOutputOutcome made = MakeRoomOutputTable(req, ShippedDataFiles());
     ASSERT_TRUE(made.table) << made.refusal;
     const std::string& text = made.table->text;
     const std::string header = text.substr(0, text.find('\n'));
@@ -144,25 +134,25 @@ TEST(RoomOutputTable, ReproducesMeasurementsThroughTheLoaderAndAnOk)
     }
     // Constant potential and single-phase keep the typical table at the grid voltages.
     for (int k : {1, 3, 12}) {
-        EXPECT_NEAR(loaded.output.OutputTable[2][k] / Shipped().output.OutputTable[2][k], 1, 1e-9) << k;
-        EXPECT_NEAR(loaded.output.OutputTable[4][k] / Shipped().output.OutputTable[4][k], 1, 1e-9) << k;
+        EXPECT_NEAR(loaded.output.OutputTable[2][k] / ShippedDataFiles().output.OutputTable[2][k], 1, 1e-9) << k;
+        EXPECT_NEAR(loaded.output.OutputTable[4][k] / ShippedDataFiles().output.OutputTable[4][k], 1, 1e-9) << k;
     }
     EXPECT_NEAR(loaded.output.RefAl[2], 0.28, 1e-15);
-    EXPECT_EQ(loaded.output.RefAl[1], Shipped().output.RefAl[1]);
+    EXPECT_EQ(loaded.output.RefAl[1], ShippedDataFiles().output.RefAl[1]);
 }
 
 TEST(RoomOutputTable, RefusesWhatCannotMakeATable)
 {
     RoomOutputRequest req;
     req.measurements = {{80, 50e-6}, {80, 51e-6}};
-    EXPECT_FALSE(MakeRoomOutputTable(req, Shipped()).table);
+    EXPECT_FALSE(MakeRoomOutputTable(req, ShippedDataFiles()).table);
     req.measurements = {{80, 0}};
-    EXPECT_FALSE(MakeRoomOutputTable(req, Shipped()).table);
+    EXPECT_FALSE(MakeRoomOutputTable(req, ShippedDataFiles()).table);
     req.measurements = {{160, 50e-6}};
-    EXPECT_FALSE(MakeRoomOutputTable(req, Shipped()).table);
+    EXPECT_FALSE(MakeRoomOutputTable(req, ShippedDataFiles()).table);
     req.measurements = {{80, 50e-6}};
     req.distanceCm = 0;
-    EXPECT_FALSE(MakeRoomOutputTable(req, Shipped()).table);
+    EXPECT_FALSE(MakeRoomOutputTable(req, ShippedDataFiles()).table);
 }
 
 // The comparison: an HVL1 equal to the model's gives 0 %, a measured output equal to the typical
@@ -176,8 +166,8 @@ TEST(QaComparison, AgainstModelAndTypicalTable)
     // 80 kV constant potential, typical 1.7411e-06 C/kg per mAs at 1 m, i.e. 5.9145e-05 Gy/mAs,
     // four times that at 50 cm; 10 % more.
     out.measurements = {{80, 1.7411e-06 * 33.97 * 4 * 1.1}};
-    const double model = *ModelHvl1(70, out.tube, 3.0, 0, Shipped());
-    const QaComparison qa = CompareRoomWithModel({{70, model}, {70, model * 1.05}}, 3.0, 0, out, Shipped());
+    const double model = *ModelHvl1(70, out.tube, 3.0, 0, ShippedDataFiles());
+    const QaComparison qa = CompareRoomWithModel({{70, model}, {70, model * 1.05}}, 3.0, 0, out, ShippedDataFiles());
     ASSERT_FALSE(qa.refusal) << qa.refusal;
     ASSERT_EQ(qa.hvl.size(), 2u);
     EXPECT_NEAR(qa.hvl[0].deltaPercent, 0, 1e-12);

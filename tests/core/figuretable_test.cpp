@@ -9,17 +9,10 @@
 #include "calculation.h"
 #include "datalocation.h"
 #include "figuretable.h"
+#include "shippeddata.h"
 
 namespace tavolin {
 namespace {
-
-DataFileSet ShippedTables()
-{
-    DataFileSet tables;
-    const auto err = ReadDataFiles(TAVOLIN_DATA_DIR, tables);
-    EXPECT_FALSE(err) << err->Message();
-    return tables;
-}
 
 TEST(FigureTable, KeysAndCaptionsAreUniqueAndComplete)
 {
@@ -73,7 +66,7 @@ TEST(FigureTable, TextsInEachFormat)
 // outside the code that picks the values.
 TEST(FigureTable, ValuesAreTheNamedQuantities)
 {
-    const DataFileSet tables = ShippedTables();
+    const DataFileSet tables = ShippedDataFiles();
     OkInputs in;
     in.texts[Index(TextBox::Text1)] = "80";
     in.measured = "2";

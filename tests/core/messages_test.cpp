@@ -11,6 +11,7 @@
 #include "patientdose.h"
 #include "qacomparisonmodel.h"
 #include "spectrumimport.h"
+#include "shippeddata.h"
 
 using namespace tavolin;
 
@@ -32,17 +33,6 @@ std::set<std::string> Parameters(std::string_view text)
 bool IsKey(std::string_view key)
 {
     return !key.empty() && key.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string_view::npos;
-}
-
-const DataFileSet& Shipped()
-{
-    static const DataFileSet files = [] {
-        DataFileSet f;
-        const auto err = ReadDataFiles(TAVOLIN_DATA_DIR, f);
-        EXPECT_FALSE(err) << err->Message();
-        return f;
-    }();
-    return files;
 }
 
 // Whether a message as given is whole: of the expected code, every parameter filled in both
@@ -82,7 +72,7 @@ TEST(Messages, RefusalsOfTheExamAndTheCalibrationAreWhole)
     Grid flat{};
     flat[100] = 1;
     const auto dose = [&](PatientGeometry g) {
-        return ComputePatientDose(80, 1e-4, flat, 3, g, Shipped().attenuation).refusal;
+        return ComputePatientDose(80, 1e-4, flat, 3, g, ShippedDataFiles().attenuation).refusal;
     };
     PatientGeometry field;
     field.fieldWidthCm = field.fieldHeightCm = 20;
@@ -104,9 +94,9 @@ TEST(Messages, RefusalsOfTheExamAndTheCalibrationAreWhole)
 
     const RoomTube tube;
     const auto fit = [&](double kV, double hvl, double cu) {
-        return FitFiltrationToHvl({{kV, hvl}}, tube, cu, Shipped()).refusal;
+        return FitFiltrationToHvl({{kV, hvl}}, tube, cu, ShippedDataFiles()).refusal;
     };
-    ExpectWhole(FitFiltrationToHvl({}, tube, 0, Shipped()).refusal, MessageCode::FitNoMeasurement, "no HVL");
+    ExpectWhole(FitFiltrationToHvl({}, tube, 0, ShippedDataFiles()).refusal, MessageCode::FitNoMeasurement, "no HVL");
     ExpectWhole(fit(80, 3, -1), MessageCode::FitCopperUnusable, "cu -1");
     ExpectWhole(fit(200, 3, 0), MessageCode::KvOutsideModel, "200 kV");
     ExpectWhole(fit(80, 0, 0), MessageCode::HvlNotPositive, "HVL 0");
@@ -116,7 +106,7 @@ TEST(Messages, RefusalsOfTheExamAndTheCalibrationAreWhole)
         RoomOutputRequest r;
         r.measurements = std::move(m);
         r.distanceCm = distance;
-        return MakeRoomOutputTable(r, Shipped()).refusal;
+        return MakeRoomOutputTable(r, ShippedDataFiles()).refusal;
     };
     ExpectWhole(room({}, 100), MessageCode::OutputNoMeasurement, "no output");
     ExpectWhole(room({{80, 1e-4}}, 0), MessageCode::DistanceNotPositive, "distance 0");
@@ -125,9 +115,9 @@ TEST(Messages, RefusalsOfTheExamAndTheCalibrationAreWhole)
 
     RoomOutputRequest output;
     output.measurements = {{80, -1}};
-    ExpectWhole(CompareRoomWithModel({{80, -1}}, 2.5, 0, output, Shipped()).refusal, MessageCode::QaHvlNotComparable,
+    ExpectWhole(CompareRoomWithModel({{80, -1}}, 2.5, 0, output, ShippedDataFiles()).refusal, MessageCode::QaHvlNotComparable,
                 "QA HVL -1");
-    ExpectWhole(CompareRoomWithModel({}, 2.5, 0, output, Shipped()).refusal, MessageCode::QaOutputNotComparable,
+    ExpectWhole(CompareRoomWithModel({}, 2.5, 0, output, ShippedDataFiles()).refusal, MessageCode::QaOutputNotComparable,
                 "QA output -1");
 }
 
@@ -147,7 +137,7 @@ TEST(Messages, RefusalsOfTheFileReadersAndTheQaEntriesReadAsBefore)
         for (std::size_t k = 0; k < kQaEntryFields.size(); ++k)
             if (kQaEntryFields[k].key == key)
                 e[k] = std::move(text);
-        return CompareQaEntries(e, 1, Shipped()).refusal;
+        return CompareQaEntries(e, 1, ShippedDataFiles()).refusal;
     };
     const std::string longLine(50, 'x');
     const struct {
@@ -182,7 +172,7 @@ TEST(Messages, ExamTableRowsAndFilesGiveCodedMessages)
 {
     std::vector<ExamRow> rows;
     ASSERT_FALSE(ReadExamCsv("name,kv,rectifier,fsd,field_w,field_h\nchest,120,9,100,20,20\nabdomen,200,1,100,20,20\n", rows));
-    const std::vector<ExamResult> r = ComputeExamTable(rows, {}, Shipped());
+    const std::vector<ExamResult> r = ComputeExamTable(rows, {}, ShippedDataFiles());
     ASSERT_EQ(r.size(), 2u);
     ExpectWhole(r[0].error, MessageCode::ExamBadRectifier, "rectifier 9");
     EXPECT_EQ(r[0].error->Japanese(), "整流方式 \"9\" は 1（定電圧）、2（三相12）、3（単相全波）のどれでもありません。");

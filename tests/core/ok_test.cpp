@@ -7,20 +7,10 @@
 #include "calculation.h"
 #include "datalocation.h"
 #include "spectrumcsv.h"
+#include "shippeddata.h"
 
 namespace tavolin {
 namespace {
-
-const DataFileSet& Tables()
-{
-    static const DataFileSet tables = [] {
-        DataFileSet t;
-        const auto err = ReadDataFiles(TAVOLIN_DATA_DIR, t);
-        EXPECT_FALSE(err) << err->Message();
-        return t;
-    }();
-    return tables;
-}
 
 // Writes down what a window would be shown of an OK, one word a step.
 class StepLog : public OkSteps {
@@ -58,12 +48,12 @@ TEST(OneOk, StepsInTheOrderTheWindowShowsThem)
     };
     for (const Case& c : cases) {
         StepLog log;
-        const OkOutcome r = ComputeOk(c.inputs, Tables(), &log);
+        const OkOutcome r = ComputeOk(c.inputs, ShippedDataFiles(), &log);
         EXPECT_EQ(log.steps, c.steps) << c.name;
         EXPECT_EQ(r.Computed(), c.computed) << c.name;
         EXPECT_EQ(r.corrections.size() + (r.Computed() ? 0 : 1), r.warnings.size()) << c.name;
         // Without a window the numbers are the same.
-        const OkOutcome quiet = ComputeOk(c.inputs, Tables());
+        const OkOutcome quiet = ComputeOk(c.inputs, ShippedDataFiles());
         EXPECT_EQ(quiet.labels, r.labels) << c.name;
         EXPECT_EQ(quiet.warnings, r.warnings) << c.name;
     }
@@ -109,7 +99,7 @@ TEST(OneOk, WhatItWasComputedFrom)
     in.measured = "abc";
     in.unit = MeasuredUnit::Roentgen;
     in.AcceptMeasured();
-    const OkOutcome r = ComputeOk(in, Tables());
+    const OkOutcome r = ComputeOk(in, ShippedDataFiles());
     ASSERT_TRUE(r.Computed());
     const OkInputs from = r.ComputedFrom();
     EXPECT_EQ(r.inputs.texts[Index(TextBox::Text1)], "20");
@@ -128,7 +118,7 @@ TEST(OneOk, WhatItWasComputedFrom)
 
     in.measured = "2";
     ASSERT_TRUE(in.AcceptMeasured());
-    const std::string accepted = SpectrumCsvComments(ComputeOk(in, Tables()).Record());
+    const std::string accepted = SpectrumCsvComments(ComputeOk(in, ShippedDataFiles()).Record());
     EXPECT_NE(accepted.find("# exposure_source (焦点から1mの距離の照射線量) = 1 実測値を直接入力 (2 R)\n"),
               std::string::npos)
         << accepted;

@@ -6,21 +6,11 @@
 #include "calculation.h"
 #include "datalocation.h"
 #include "patientdose.h"
+#include "shippeddata.h"
 
 using namespace tavolin;
 
 namespace {
-
-const DataFileSet& Shipped()
-{
-    static const DataFileSet files = [] {
-        DataFileSet f;
-        const auto err = ReadDataFiles(TAVOLIN_DATA_DIR, f);
-        EXPECT_FALSE(err) << err->Message();
-        return f;
-    }();
-    return files;
-}
 
 // All photons at 60 keV (bin 120), an energy of the NIST mu_en/rho table: water 0.03190,
 // air 0.03041 cm^2/g, so the ratio is 1.048997.
@@ -54,7 +44,7 @@ TEST(PatientDose, HandCheckedExams)
         {"between tabulated sides", {180.0, {}, {}, 15, 15, {}, 3.01}, 0.4e-3, 180, 15, 1.3534055},
     };
     for (const Case& c : cases) {
-        const PatientDoseOutcome o = ComputePatientDose(80, c.kermaAt1mGy, Mono60(), 9.9, c.g, Shipped().attenuation);
+        const PatientDoseOutcome o = ComputePatientDose(80, c.kermaAt1mGy, Mono60(), 9.9, c.g, ShippedDataFiles().attenuation);
         ASSERT_TRUE(o.dose) << c.name << ": " << o.refusal;
         const PatientDose& d = *o.dose;
         const double incident = c.kermaAt1mGy * 1000 * (100 / c.fsd) * (100 / c.fsd);
@@ -70,7 +60,7 @@ TEST(PatientDose, HandCheckedExams)
     }
     // The first exam in numbers: 2 mGy (100/90)^2 = 2.469136 mGy; x 1.381683 = 3.411563 mGy;
     // x 1.048997 = 3.578719 mGy.
-    const auto first = ComputePatientDose(80, 2.0e-3, Mono60(), 9.9, cases[0].g, Shipped().attenuation);
+    const auto first = ComputePatientDose(80, 2.0e-3, Mono60(), 9.9, cases[0].g, ShippedDataFiles().attenuation);
     EXPECT_NEAR(first.dose->esakMGy, 3.411563, 2e-6);
     EXPECT_NEAR(first.dose->esdMGy, 3.578719, 2e-6);
 }
@@ -82,14 +72,14 @@ TEST(PatientDose, FromAnOkWithTheModelsHvl)
 {
     OkInputs req;
     req.texts[Index(TextBox::Text1)] = "80";
-    const OkOutcome ok = ComputeOk(req, Shipped());
+    const OkOutcome ok = ComputeOk(req, ShippedDataFiles());
     ASSERT_TRUE(ok.Computed());
     PatientGeometry g;
     g.focusSkinCm = 100;
     g.fieldWidthCm = 20;
     g.fieldHeightCm = 20;
     const auto o = ComputePatientDose(80, ok.quantities.airKerma, ok.spectrum.spectrum, ok.quality->hvl1MmAl, g,
-                                      Shipped().attenuation);
+                                      ShippedDataFiles().attenuation);
     ASSERT_TRUE(o.dose) << o.refusal;
     EXPECT_FALSE(o.dose->hvl1Measured);
     EXPECT_EQ(o.dose->hvl1MmAl, ok.quality->hvl1MmAl);
@@ -102,7 +92,7 @@ TEST(PatientDose, FromAnOkWithTheModelsHvl)
 TEST(PatientDose, RefusesGeometryWithoutADistanceOrField)
 {
     const Grid s = Mono60();
-    const auto& t = Shipped().attenuation;
+    const auto& t = ShippedDataFiles().attenuation;
     EXPECT_FALSE(ComputePatientDose(80, 1e-3, s, 3, {{}, {}, {}, 20, 20, {}, {}}, t).dose);
     EXPECT_FALSE(ComputePatientDose(80, 1e-3, s, 3, {{}, 100.0, 120.0, 20, 20, {}, {}}, t).dose);
     EXPECT_FALSE(ComputePatientDose(80, 1e-3, s, 3, {0.0, {}, {}, 20, 20, {}, {}}, t).dose);
@@ -116,7 +106,7 @@ TEST(PatientDose, AnOkWithEntranceInputsGivesTheDoseFigures)
 {
     OkInputs req;
     req.texts[Index(TextBox::Text1)] = "80";
-    const OkOutcome plain = ComputeOk(req, Shipped());
+    const OkOutcome plain = ComputeOk(req, ShippedDataFiles());
     EXPECT_FALSE(plain.entrance);
     EXPECT_FALSE(FigureValue(plain, Figure::Esak));
 
@@ -124,7 +114,7 @@ TEST(PatientDose, AnOkWithEntranceInputsGivesTheDoseFigures)
     req.texts[Index(TextBox::FieldWidth)] = "20";
     req.texts[Index(TextBox::FieldHeight)] = "20";
     req.texts[Index(TextBox::MeasuredHvl1)] = "3.01";
-    const OkOutcome ok = ComputeOk(req, Shipped(), nullptr, false);
+    const OkOutcome ok = ComputeOk(req, ShippedDataFiles(), nullptr, false);
     ASSERT_TRUE(ok.entrance && ok.entrance->dose) << (ok.entrance && ok.entrance->refusal ? ok.entrance->refusal->Japanese() : "no entrance dose");
     // 1 m air kerma (100/90)^2 B(80 kV, 3.01 mm Al, 20 cm) = 1.381683.
     const double incident = plain.quantities.airKerma * 1000 * (100.0 / 90) * (100.0 / 90);
@@ -134,7 +124,7 @@ TEST(PatientDose, AnOkWithEntranceInputsGivesTheDoseFigures)
     EXPECT_EQ(FigureValue(ok, Figure::AirKerma), FigureValue(plain, Figure::AirKerma));  // nothing at 1 m moves
 
     req.texts[Index(TextBox::FocusSkin)] = " ";
-    const OkOutcome blank = ComputeOk(req, Shipped());
+    const OkOutcome blank = ComputeOk(req, ShippedDataFiles());
     ASSERT_TRUE(blank.entrance);  // the field and the HVL1 are still given
     EXPECT_FALSE(blank.entrance->dose);
     EXPECT_FALSE(FigureValue(blank, Figure::Esd));

@@ -7,21 +7,11 @@
 #include "examtablemodel.h"
 #include "qacomparisonmodel.h"
 #include "resultformat.h"
+#include "shippeddata.h"
 
 using namespace tavolin;
 
 namespace {
-
-const DataFileSet& Shipped()
-{
-    static const DataFileSet files = [] {
-        DataFileSet f;
-        const auto err = ReadDataFiles(TAVOLIN_DATA_DIR, f);
-        EXPECT_FALSE(err) << err->Message();
-        return f;
-    }();
-    return files;
-}
 
 // Two exams with figures, one without a distance.
 const char* const kExams =
@@ -59,8 +49,8 @@ TEST(ExamTableModel, RowsFlagsAndRefusals)
     ExamTableModel m;
     EXPECT_FALSE(m.HasTable());
     EXPECT_FALSE(m.Summary().empty());  // what to open first
-    ASSERT_FALSE(m.OpenExams(kExams, "/rooms/room3/exams.csv", Shipped()));
-    ASSERT_FALSE(m.OpenDrl("name,mGy\nabdomen,1.5\nchest,0.1\n", "drl.csv", Shipped()));
+    ASSERT_FALSE(m.OpenExams(kExams, "/rooms/room3/exams.csv", ShippedDataFiles()));
+    ASSERT_FALSE(m.OpenDrl("name,mGy\nabdomen,1.5\nchest,0.1\n", "drl.csv", ShippedDataFiles()));
     ASSERT_EQ(m.Rows().size(), 3u);
     for (const ExamTableViewRow& r : m.Rows())
         EXPECT_EQ(r.cells.size(), ExamTableModel::Columns().size());
@@ -91,15 +81,15 @@ TEST(ExamTableModel, RowsFlagsAndRefusals)
     EXPECT_EQ(m.SuggestedReportHtmlName(), "exams-報告.html");
     EXPECT_EQ(m.Csv(), ExamTableCsv(m.Results()));
 
-    const auto bad = m.OpenExams("name,kv\n\"abdomen,80\n", "bad.csv", Shipped());
+    const auto bad = m.OpenExams("name,kv\n\"abdomen,80\n", "bad.csv", ShippedDataFiles());
     ASSERT_TRUE(bad);
     EXPECT_EQ(bad->rfind("bad.csv: ", 0), 0u) << *bad;
     EXPECT_EQ(m.ExamFile(), "/rooms/room3/exams.csv");
     EXPECT_EQ(m.Rows().size(), 3u);
-    EXPECT_TRUE(m.OpenDrl("name,mGy\nabdomen,-1\n", "drl2.csv", Shipped()));
+    EXPECT_TRUE(m.OpenDrl("name,mGy\nabdomen,-1\n", "drl2.csv", ShippedDataFiles()));
     EXPECT_EQ(m.DrlFile(), "drl.csv");
 
-    m.ClearDrl(Shipped());
+    m.ClearDrl(ShippedDataFiles());
     EXPECT_FALSE(m.Rows()[0].aboveDrl);
     EXPECT_EQ(m.Rows()[0].cells[Column("drl_ratio")], "");
     EXPECT_EQ(m.Summary().find("DRL を超える"), std::string::npos);
@@ -109,7 +99,7 @@ TEST(ExamTableModel, RowsFlagsAndRefusals)
 TEST(ExamTableModel, ReportNamesTheDataFilesAndDate)
 {
     ExamTableModel m;
-    ASSERT_FALSE(m.OpenExams(kExams, "exams.csv", Shipped()));
+    ASSERT_FALSE(m.OpenExams(kExams, "exams.csv", ShippedDataFiles()));
     DataFilesInUse files{"/data/Mus2018.dat", "/room/default-output.op", "default-output.op", false, "aaa", "bbb"};
     const std::string html = m.ReportHtml(files, "\xEF\xBB\xBFRoom output table of Room 3\r\n40,50\r\n", "2026-12-25");
     for (const char* s : {"2026-12-25", "/data/Mus2018.dat", "/room/default-output.op", "Room output table of Room 3<br>",
@@ -133,15 +123,15 @@ TEST(QaComparisonModel, ComparisonAndRefusals)
         {{}, "第1半価層の実測 を入力するか"},
     };
     for (const auto& c : refused) {
-        const QaComparisonView v = CompareQaEntries(Entries(c.set), 1, Shipped());
+        const QaComparisonView v = CompareQaEntries(Entries(c.set), 1, ShippedDataFiles());
         EXPECT_FALSE(v.table);
         EXPECT_EQ(v.refusal.rfind(c.refusal, 0), 0u) << v.refusal;
     }
 
-    const double model = *ModelHvl1(80, {1, 12}, 2.5, 0, Shipped());
+    const double model = *ModelHvl1(80, {1, 12}, 2.5, 0, ShippedDataFiles());
     const QaComparisonView v = CompareQaEntries(
         Entries({{"hvl", "80: " + FormatShortest(model * 1.05)}, {"output", "80:260.2387348"}, {"distance", "50"}}), 1,
-        Shipped());
+        ShippedDataFiles());
     ASSERT_TRUE(v.table) << v.refusal;
     ASSERT_EQ(v.table->rows.size(), 2u);
     ASSERT_EQ(v.table->columns.size(), 6u);
@@ -181,20 +171,20 @@ TEST(QaComparisonModel, MeasurementCsv)
 // measurement at its kV.
 TEST(QaComparisonModel, FitAndRoomOutput)
 {
-    const double hvl = *ModelHvl1(80, {2, 12}, 3.3, 0, Shipped());
-    const QaFitView fit = FitQaEntries(Entries({{"hvl", "80:" + FormatShortest(hvl)}}), 2, Shipped());
+    const double hvl = *ModelHvl1(80, {2, 12}, 3.3, 0, ShippedDataFiles());
+    const QaFitView fit = FitQaEntries(Entries({{"hvl", "80:" + FormatShortest(hvl)}}), 2, ShippedDataFiles());
     ASSERT_TRUE(fit.table) << fit.refusal;
     EXPECT_NE(fit.summary.find("3.30 mmAl"), std::string::npos) << fit.summary;
     ASSERT_EQ(fit.table->rows.size(), 1u);
     EXPECT_EQ(fit.table->csv.rfind("total_al_mm,3.3\r\n", 0), 0u) << fit.table->csv;
-    EXPECT_FALSE(FitQaEntries(Entries({{"hvl", "80:0.4"}}), 1, Shipped()).table);
+    EXPECT_FALSE(FitQaEntries(Entries({{"hvl", "80:0.4"}}), 1, ShippedDataFiles()).table);
 
     const QaRoomOutputView made =
-        RoomOutputOfQaEntries(Entries({{"output", "80:59.145"}, {"room", "Room 3"}}), 1, "2026-12-25", Shipped());
+        RoomOutputOfQaEntries(Entries({{"output", "80:59.145"}, {"room", "Room 3"}}), 1, "2026-12-25", ShippedDataFiles());
     ASSERT_TRUE(made.text) << made.refusal;
     EXPECT_EQ(made.text->rfind("Room output table of Room 3, measured 2026-12-25:", 0), 0u) << *made.text;
     OutputTables loaded;
     ASSERT_FALSE(ParseOutputFile(*made.text, "default-output.op", loaded));
     EXPECT_NEAR(loaded.OutputTable[2][5] / (59.145e-6 / 33.97), 1, 1e-9);  // 80 kV, the fifth voltage
-    EXPECT_FALSE(RoomOutputOfQaEntries(Entries({}), 1, "2026-12-25", Shipped()).text);
+    EXPECT_FALSE(RoomOutputOfQaEntries(Entries({}), 1, "2026-12-25", ShippedDataFiles()).text);
 }
